@@ -1,0 +1,38 @@
+# The two commands a newcomer needs: `make run` plays the game, `make test` runs every test.
+# Both install what is missing, configure, build and bake the assets first.
+
+JOBS       ?= $(shell nproc)
+BUILD      ?= build
+TEST_BUILD ?= build-asan
+BENCH_BUILD ?= build-bench
+CMAKE      ?= cmake
+
+.PHONY: all deps build run test bench fuzz fault format clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRESSUP_TESTS=OFF
+	$(CMAKE) --build $(BUILD) -j$(JOBS)
+
+run: build
+	scripts/run.sh $(BUILD)
+
+test: deps
+	$(CMAKE) -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON
+	$(CMAKE) --build $(TEST_BUILD) -j$(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure --timeout 600 -j$(JOBS)
+
+bench: deps
+	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
+	$(CMAKE) --build $(BENCH_BUILD) -j$(JOBS)
+	scripts/bench.sh $(BENCH_BUILD)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
