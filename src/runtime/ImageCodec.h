@@ -1,0 +1,48 @@
+// Decoding PNG and JPEG pictures into 32-bit pixels, and encoding pixels as PNG.
+// Every function here is thread-safe (no shared state): the resource loaders call them on worker threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+/// A decoded picture. `pixels` holds width * height values, row by row from the top, each a native-endian
+/// 32-bit 0xAARRGGBB word (SDL_PIXELFORMAT_ARGB8888), straight (not premultiplied) alpha.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;  ///< false for JPEG and for PNGs without an alpha channel or transparency
+    std::vector<std::uint32_t> pixels;
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg };
+
+/// Limits a decode refuses to exceed: a side longer than maxSide or a pixel buffer larger than maxBytes.
+struct ImageLimits {
+    int maxSide = 4096;
+    std::size_t maxBytes = std::size_t{4096} * 4096 * 4;
+};
+
+/// The outcome of a decode: an image, or an error text ("IMAGE: ...") and an empty image.
+struct ImageResult {
+    DecodedImage image;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Recognises the format from the first bytes; Unknown for anything else.
+ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
+
+/// Decodes PNG or JPEG bytes. Fails with an error for unknown formats, broken data and pictures beyond the
+/// limits (checked from the header, before any pixel memory is taken).
+ImageResult decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+
+/// Encodes width * height ARGB8888 pixels (layout as in DecodedImage) as PNG, RGBA when withAlpha, else RGB.
+/// Returns the file bytes, or an empty vector when the size is invalid or encoding fails.
+std::vector<std::uint8_t> encodePng(const std::uint32_t* pixels, int width, int height, bool withAlpha);
+
+}  // namespace runtime
