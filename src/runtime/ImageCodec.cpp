@@ -1,0 +1,173 @@
+// PNG through libpng's simplified API, JPEG through libjpeg(-turbo) with a longjmp error handler.
+#include "runtime/ImageCodec.h"
+
+#include <png.h>
+
+#include <bit>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace runtime {
+namespace {
+
+constexpr bool LITTLE_ENDIAN_HOST = std::endian::native == std::endian::little;
+
+ImageResult failure(std::string text) {
+    ImageResult r;
+    r.error = "IMAGE: " + std::move(text);
+    return r;
+}
+
+std::string checkLimits(std::uint64_t w, std::uint64_t h, const ImageLimits& limits) {
+    if (w == 0 || h == 0) return "empty picture";
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (w > static_cast<std::uint64_t>(limits.maxSide) || h > static_cast<std::uint64_t>(limits.maxSide))
+        return "picture " + size + " exceeds " + std::to_string(limits.maxSide) + " pixels a side";
+    if (w * h * 4 > limits.maxBytes) return "picture " + size + " exceeds the memory bound";
+    return {};
+}
+
+ImageResult decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return failure(std::string("broken PNG: ") + image.message);
+    if (auto e = checkLimits(image.width, image.height, limits); !e.empty()) {
+        png_image_free(&image);
+        return failure(e);
+    }
+    ImageResult r;
+    r.image.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    // BGRA bytes in memory form a native 0xAARRGGBB word on little-endian hosts, ARGB bytes on big-endian.
+    image.format = LITTLE_ENDIAN_HOST ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    r.image.width = static_cast<int>(image.width);
+    r.image.height = static_cast<int>(image.height);
+    r.image.pixels.resize(std::size_t{image.width} * image.height);
+    if (!png_image_finish_read(&image, nullptr, r.image.pixels.data(), 0, nullptr)) {
+        std::string msg = image.message;
+        png_image_free(&image);
+        return failure("broken PNG: " + msg);
+    }
+    return r;
+}
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+    info->err->format_message(info, mgr->message);
+    std::longjmp(mgr->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+// Kept free of C++ objects with destructors between setjmp and longjmp: the caller owns the buffers.
+bool decodeJpegInto(std::span<const std::uint8_t> bytes, const ImageLimits& limits, DecodedImage& out,
+                    std::string& error) {
+    jpeg_decompress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jpegErrorExit;
+    err.base.emit_message = jpegSilence;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("broken JPEG: ") + err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    error = checkLimits(info.image_width, info.image_height, limits);
+    if (!error.empty()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.hasAlpha = false;
+    out.pixels.resize(std::size_t{info.output_width} * info.output_height);
+    // The row lives in libjpeg's own pool, so an error's longjmp leaks nothing.
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * 3, 1);
+    while (info.output_scanline < info.output_height) {
+        std::uint32_t* dst = out.pixels.data() + std::size_t{info.output_scanline} * info.output_width;
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        const JSAMPLE* src = rows[0];
+        for (JDIMENSION x = 0; x < info.output_width; ++x, src += 3)
+            dst[x] = 0xFF000000u | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0) return ImageFormat::Png;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+ImageResult decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    switch (sniffImageFormat(bytes)) {
+        case ImageFormat::Png:
+            return decodePng(bytes, limits);
+        case ImageFormat::Jpeg: {
+            ImageResult r;
+            std::string error;
+            if (!decodeJpegInto(bytes, limits, r.image, error)) return failure(error);
+            return r;
+        }
+        case ImageFormat::Unknown:
+            break;
+    }
+    return failure("not a PNG or JPEG picture");
+}
+
+std::vector<std::uint8_t> encodePng(const std::uint32_t* pixels, int width, int height, bool withAlpha) {
+    if (!pixels || width <= 0 || height <= 0) return {};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = LITTLE_ENDIAN_HOST ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    std::vector<std::uint8_t> opaque;
+    if (!withAlpha) {
+        // Opaque pictures are written as 3-channel PNGs, a quarter smaller.
+        image.format = LITTLE_ENDIAN_HOST ? PNG_FORMAT_BGR : PNG_FORMAT_RGB;
+        opaque.resize(std::size_t(width) * height * 3);
+        std::uint8_t* dst = opaque.data();
+        for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i) {
+            const std::uint32_t p = pixels[i];
+            const std::uint8_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            dst[i * 3 + 0] = LITTLE_ENDIAN_HOST ? b : r;
+            dst[i * 3 + 1] = g;
+            dst[i * 3 + 2] = LITTLE_ENDIAN_HOST ? r : b;
+        }
+    }
+    const void* source =
+        withAlpha ? static_cast<const void*>(pixels) : static_cast<const void*>(opaque.data());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, source, 0, nullptr)) return {};
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, source, 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+}  // namespace runtime

@@ -1,0 +1,110 @@
+#include "runtime/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <cstdio>
+
+namespace {
+
+std::vector<std::uint8_t> encodeJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
+    for (int x = 0; x < w; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    free(out);
+    return bytes;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsArgbWordsAndAlpha) {
+    const std::vector<std::uint32_t> pixels = {0xFFFF0000u, 0x8000FF00u, 0x000000FFu,
+                                               0xFF123456u, 0x40ABCDEFu, 0xFFFFFFFFu};
+    auto png = runtime::encodePng(pixels.data(), 3, 2, true);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(runtime::sniffImageFormat(png), runtime::ImageFormat::Png);
+    auto r = runtime::decodeImage(png);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.image.width, 3);
+    EXPECT_EQ(r.image.height, 2);
+    EXPECT_TRUE(r.image.hasAlpha);
+    EXPECT_EQ(r.image.pixels, pixels);
+}
+
+TEST(ImageCodec, OpaquePngDropsAlphaChannel) {
+    const std::vector<std::uint32_t> pixels = {0x00FF0000u, 0x1200FF00u};
+    auto r = runtime::decodeImage(runtime::encodePng(pixels.data(), 2, 1, false));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FALSE(r.image.hasAlpha);
+    EXPECT_EQ(r.image.pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u}));
+}
+
+TEST(ImageCodec, JpegDecodesToOpaqueArgb) {
+    auto r = runtime::decodeImage(encodeJpeg(16, 8, 200, 40, 10));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.image.width, 16);
+    EXPECT_EQ(r.image.height, 8);
+    EXPECT_FALSE(r.image.hasAlpha);
+    const std::uint32_t p = r.image.pixels[8 * 4 + 3];
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(int(p >> 16 & 0xFF), 200, 3);
+    EXPECT_NEAR(int(p >> 8 & 0xFF), 40, 3);
+    EXPECT_NEAR(int(p & 0xFF), 10, 3);
+}
+
+TEST(ImageCodec, RefusesBrokenUnknownAndOversizedPictures) {
+    const std::vector<std::uint32_t> px(5000, 0xFF000000u);
+    auto wide = runtime::encodePng(px.data(), 5000, 1, false);
+    auto jpeg = encodeJpeg(64, 64, 1, 2, 3);
+    auto truncatedJpeg = std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 200);
+    auto png = runtime::encodePng(px.data(), 50, 50, true);
+    auto truncatedPng = std::vector<std::uint8_t>(png.begin(), png.begin() + 40);
+    runtime::ImageLimits tight;
+    tight.maxBytes = 32 * 32 * 4;
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        runtime::ImageLimits limits;
+        const char* message;
+    } cases[] = {
+        {"too wide", wide, {}, "exceeds 4096"},
+        {"over memory bound", jpeg, tight, "memory bound"},
+        {"truncated jpeg", truncatedJpeg, {}, "broken JPEG"},
+        {"truncated png", truncatedPng, {}, "broken PNG"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, {}, "not a PNG or JPEG"},
+        {"empty", {}, {}, "not a PNG or JPEG"},
+    };
+    for (const auto& c : cases) {
+        auto r = runtime::decodeImage(c.bytes, c.limits);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_TRUE(r.image.pixels.empty()) << c.what;
+    }
+}
+
+TEST(ImageCodec, EncodeRejectsInvalidSize) {
+    std::uint32_t p = 0;
+    EXPECT_TRUE(runtime::encodePng(&p, 0, 1, true).empty());
+    EXPECT_TRUE(runtime::encodePng(nullptr, 1, 1, true).empty());
+}
+
+}  // namespace
