@@ -1,0 +1,324 @@
+#include "runtime/Application.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "runtime/Clock.h"
+#include "runtime/Console.h"
+#include "runtime/Frame.h"
+#include "runtime/KeyCodes.h"
+#include "runtime/NativeApplication.h"
+#include "runtime/Timers.h"
+#include "runtime/UncaughtErrors.h"
+#include "runtime/WorkerPool.h"
+
+namespace runtime {
+
+namespace {
+
+Application* current = nullptr;
+
+// Touch id of the fingers the headless runner injects; their coordinates are window pixels, not 0..1.
+constexpr SDL_TouchID INJECTED_TOUCH = -0x5D5;
+
+std::string sdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+Application::Application(const ApplicationOptions& options) : options_(options) {
+    width_ = options.width;
+    height_ = options.height;
+    if (width_ <= 0 || height_ <= 0) throw std::runtime_error("RUNTIME: screen size must be positive");
+
+    // Touches and mouse each take their own path; SDL must not imitate one with the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    sdlSubsystems_ = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_InitSubSystem(sdlSubsystems_) != 0) throw std::runtime_error(sdlError("RUNTIME: SDL_Init"));
+
+    if (options.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width_, height_, SDL_WINDOW_SHOWN);
+        if (window_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) {
+                console(sdlError("RUNTIME: no accelerated renderer, using the software one"));
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
+    }
+    if (!renderer_) {
+        std::string error = sdlError(options.headless ? "RUNTIME: headless renderer" : "RUNTIME: window");
+        if (window_) SDL_DestroyWindow(window_);
+        if (surface_) SDL_FreeSurface(surface_);
+        SDL_QuitSubSystem(sdlSubsystems_);
+        throw std::runtime_error(error);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    injectEventType_ = SDL_RegisterEvents(1);
+    clock::useVirtualTime(options.headless);
+    native_ = make<NativeApplication>();
+    native_->setExitHandler([this](int code) { quit(code); });
+    current = this;
+}
+
+Application::~Application() {
+    if (current == this) current = nullptr;
+    native_->setExitHandler(nullptr);
+    timers::clearAll();
+    renderers_.clear();
+    inputHandler_ = nullptr;
+    SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    SDL_QuitSubSystem(sdlSubsystems_);
+}
+
+Application* Application::instance() {
+    return current;
+}
+
+void Application::step() {
+    advanceFrame();
+    ++frames_;
+    if (headless()) {
+        clock::setVirtualTime(static_cast<double>(frames_) * 1000.0 / 60.0);
+        // The jobs of earlier frames finish before this frame looks at its completions.
+        waitForWorkers();
+    }
+    pollEvents();
+    drainCompletions();
+    timers::runDue(getTimer());
+    guarded("enterFrame", [] { frameEvents().dispatchEventWith(ENTER_FRAME); });
+    render();
+
+    if (!headless()) {
+        // Vsync usually paces the loop; this keeps 60 frames per second without it (or on faster screens).
+        double now = getTimer();
+        if (nextFrameDue_ == 0 || now - nextFrameDue_ > 3 * FRAME_MS) nextFrameDue_ = now;
+        nextFrameDue_ += FRAME_MS;
+        if (nextFrameDue_ > now) SDL_Delay(static_cast<Uint32>(nextFrameDue_ - now));
+    }
+}
+
+int Application::run() {
+    while (!quit_) step();
+    return exitCode_;
+}
+
+void Application::quit(int code) {
+    quit_ = true;
+    exitCode_ = code;
+}
+
+Application::RendererId Application::addRenderer(std::function<void(SDL_Renderer*)> paint) {
+    RendererId id = nextRendererId_++;
+    renderers_.push_back({id, std::move(paint)});
+    return id;
+}
+
+void Application::removeRenderer(RendererId id) {
+    std::erase_if(renderers_, [id](const Renderer& r) { return r.id == id; });
+}
+
+void Application::setInputHandler(std::function<void(const InputEvent&)> handler) {
+    inputHandler_ = std::move(handler);
+}
+
+void Application::render() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    Uint32 bg = options_.background;
+    SDL_SetRenderDrawColor(renderer_, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 0xFF);
+    SDL_RenderClear(renderer_);
+    // A painter may remove renderers while it runs; the copy keeps this frame's list intact.
+    std::vector<Renderer> painters = renderers_;
+    for (auto& r : painters) guarded("render", [&] { r.paint(renderer_); });
+    SDL_RenderPresent(renderer_);
+}
+
+void Application::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            guarded("exit", [&] { native_->exit(0); });
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                guarded("activate", [&] { native_->setActive(true); });
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                guarded("deactivate", [&] { native_->setActive(false); });
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                width_ = e.window.data1;
+                height_ = e.window.data2;
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            guarded("activate", [&] { native_->setActive(true); });
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            guarded("deactivate", [&] { native_->setActive(false); });
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: {
+            bool device = e.type == SDL_RENDER_DEVICE_RESET;
+            guarded("renderReset", [&] { frameEvents().dispatchEventWith(RENDER_RESET, false, device); });
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            InputEvent in;
+            in.type =
+                e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+            in.x = static_cast<float>(e.button.x);
+            in.y = static_cast<float>(e.button.y);
+            deliverInput(in);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            InputEvent in;
+            in.type = InputEvent::Type::PointerMove;
+            in.x = static_cast<float>(e.motion.x);
+            in.y = static_cast<float>(e.motion.y);
+            in.pressed = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+            deliverInput(in);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            bool injected = e.tfinger.touchId == INJECTED_TOUCH;
+            InputEvent in;
+            in.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
+                      : e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
+                                               : InputEvent::Type::PointerMove;
+            in.mouse = false;
+            in.pressed = true;
+            in.x = injected ? e.tfinger.x : e.tfinger.x * static_cast<float>(width_);
+            in.y = injected ? e.tfinger.y : e.tfinger.y * static_cast<float>(height_);
+            std::int64_t finger = e.tfinger.fingerId;
+            if (!injected) finger = fingerIds_.emplace(finger, nextFingerId_).first->second;
+            if (!injected && finger == nextFingerId_) ++nextFingerId_;
+            in.pointerId = static_cast<int>(finger);
+            if (in.type == InputEvent::Type::PointerDown && primaryFinger_ < 0) primaryFinger_ = in.pointerId;
+            in.primary = primaryFinger_ == in.pointerId;
+            if (in.type == InputEvent::Type::PointerUp) {
+                if (primaryFinger_ == in.pointerId) primaryFinger_ = -1;
+                if (!injected) fingerIds_.erase(e.tfinger.fingerId);
+            }
+            deliverInput(in);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            InputEvent in;
+            in.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            in.keyCode = keyCodeFromSdl(e.key.keysym.sym, true);
+            if (in.keyCode == 0) break;
+            Uint16 mod = e.key.keysym.mod;
+            in.modifiers = {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+            in.charCode = charCodeFromSdl(e.key.keysym.sym, in.modifiers.shift);
+            deliverKey(in);
+            break;
+        }
+        default:
+            if (e.type == injectEventType_ && injectEventType_ != 0) {
+                InputEvent in;
+                in.type = e.user.data1 ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                in.keyCode = e.user.code;
+                std::int32_t sym = sdlKeycodeFor(in.keyCode);
+                in.charCode = sym ? charCodeFromSdl(sym, false) : 0;
+                deliverKey(in);
+            }
+            break;
+    }
+}
+
+void Application::deliverInput(const InputEvent& event) {
+    if (inputHandler_) guarded("input", [&] { inputHandler_(event); });
+}
+
+void Application::deliverKey(const InputEvent& event) {
+    guarded("keyboard", [&] {
+        KeyboardEvent key(event.type == InputEvent::Type::KeyDown ? KEY_DOWN : KEY_UP, event.keyCode,
+                          event.charCode, event.modifiers);
+        native_->dispatchKey(key);
+    });
+    deliverInput(event);
+}
+
+void Application::injectPointer(InputEvent::Type type, float x, float y, int pointerId) {
+    SDL_Event e{};
+    if (pointerId == 0) {
+        int ix = static_cast<int>(std::lround(x));
+        int iy = static_cast<int>(std::lround(y));
+        if (type == InputEvent::Type::PointerMove) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = ix;
+            e.motion.y = iy;
+            e.motion.state = injectedMouseDown_ ? SDL_BUTTON_LMASK : 0;
+        } else {
+            bool down = type == InputEvent::Type::PointerDown;
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = ix;
+            e.button.y = iy;
+            injectedMouseDown_ = down;
+        }
+    } else {
+        e.type = type == InputEvent::Type::PointerDown ? SDL_FINGERDOWN
+                 : type == InputEvent::Type::PointerUp ? SDL_FINGERUP
+                                                       : SDL_FINGERMOTION;
+        e.tfinger.touchId = INJECTED_TOUCH;
+        e.tfinger.fingerId = pointerId;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.pressure = 1;
+    }
+    SDL_PushEvent(&e);
+}
+
+void Application::injectKey(int keyCode, bool down) {
+    SDL_Event e{};
+    e.type = injectEventType_;
+    e.user.code = keyCode;
+    e.user.data1 = down ? &e : nullptr;  // only its being non-null counts
+    SDL_PushEvent(&e);
+}
+
+void Application::injectBack() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SDLK_AC_BACK;
+        e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&e);
+    }
+}
+
+void Application::injectActive(bool active) {
+    SDL_Event e{};
+    e.type = active ? SDL_APP_DIDENTERFOREGROUND : SDL_APP_DIDENTERBACKGROUND;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace runtime

@@ -1,0 +1,127 @@
+// The application loop: the SDL window (or, headless, a software renderer drawing into an ARGB8888 surface
+// of the screen size, with no window and no display), and the frame. Each frame, in order: poll SDL events
+// and dispatch them (input, lifecycle); drain completions; run due timers; dispatch "enterFrame"; call the
+// renderers (the engine layer, then the native layer); present. Headless frames use virtual time (+1000/60 ms
+// each) and wait for the worker jobs submitted before them; window frames run at 60 per second.
+// Every callback the loop dispatches runs inside the uncaught-error guard.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Input.h"
+#include "runtime/Ref.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace runtime {
+
+class NativeApplication;
+
+struct ApplicationOptions {
+    bool headless = true;
+    int width = 540;  ///< window / screen size in pixels
+    int height = 960;
+    std::string title = "dressup";
+    std::uint32_t background = 0xFFFFFF;  ///< RGB the frame is cleared to before the renderers draw
+};
+
+class Application {
+public:
+    static constexpr double FRAME_MS = 1000.0 / 60.0;
+
+    /// Initialises SDL (events; video only with a window), creates the window and renderer (accelerated with
+    /// vsync when possible, else software) or the headless surface, and the native application. Throws
+    /// std::runtime_error when SDL cannot give a renderer. Becomes the instance. UI thread.
+    explicit Application(const ApplicationOptions& options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// The running application, or null.
+    static Application* instance();
+
+    bool headless() const { return options_.headless; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Null in headless mode.
+    SDL_Window* window() const { return window_; }
+    /// The headless target surface (null with a window).
+    SDL_Surface* surface() const { return surface_; }
+    NativeApplication& nativeApplication() const { return *native_; }
+
+    /// Runs exactly one frame.
+    void step();
+    /// Runs frames until quit() (or the window closes); returns the exit code.
+    int run();
+    /// Ends run() after the current frame with this exit code.
+    void quit(int code);
+    bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
+
+    /// Frames run so far.
+    std::uint64_t frameCount() const { return frames_; }
+
+    using RendererId = int;
+    /// Adds a layer painter, called each frame in the order added (engine first, then native). Returns a
+    /// handle for removeRenderer.
+    RendererId addRenderer(std::function<void(SDL_Renderer*)> paint);
+    void removeRenderer(RendererId id);
+    /// The layer above the runtime that takes pointer and key input (the native stage). Key events go to the
+    /// native application first.
+    void setInputHandler(std::function<void(const InputEvent&)> handler);
+    void setBackground(std::uint32_t rgb) { options_.background = rgb; }
+
+    /// Queues input as an SDL event, dispatched at the next frame's poll in order with real events (the
+    /// headless runner's path). Pointer id 0 travels as the mouse, other ids as touch fingers.
+    void injectPointer(InputEvent::Type type, float x, float y, int pointerId);
+    /// Queues a key by runtime code (down or up).
+    void injectKey(int keyCode, bool down);
+    /// Queues the device back key (down and up) as SDL's back key.
+    void injectBack();
+    /// Queues a move to the foreground (activate) or the background (deactivate).
+    void injectActive(bool active);
+
+private:
+    struct Renderer {
+        RendererId id;
+        std::function<void(SDL_Renderer*)> paint;
+    };
+
+    void pollEvents();
+    void handleEvent(const SDL_Event& event);
+    void deliverInput(const InputEvent& event);
+    void deliverKey(const InputEvent& event);
+    void render();
+
+    ApplicationOptions options_;
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    Ref<NativeApplication> native_;
+    std::vector<Renderer> renderers_;
+    RendererId nextRendererId_ = 1;
+    std::function<void(const InputEvent&)> inputHandler_;
+    std::uint32_t injectEventType_ = 0;
+    std::uint64_t frames_ = 0;
+    double nextFrameDue_ = 0;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    std::int64_t primaryFinger_ = -1;
+    std::map<std::int64_t, std::int64_t> fingerIds_;  // SDL finger -> pointer id (touch screens)
+    std::int64_t nextFingerId_ = 1;
+    bool injectedMouseDown_ = false;
+    std::uint32_t sdlSubsystems_ = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,10 @@
+#include "runtime/Config.h"
+
+namespace runtime {
+
+Config& config() {
+    static Config instance;
+    return instance;
+}
+
+}  // namespace runtime

@@ -1,0 +1,105 @@
+// The one file layer: every file operation of the program goes through here, so that tests can make
+// them fail (full disk, unreadable file) although they run as root. It knows the two folders of the
+// program: the application folder (read-only for the game) and the private storage folder (writable).
+// Relative paths given for either folder are checked: absolute paths and paths that leave the folder
+// ("..") are refused with FileError::Security and never followed. Thread-safe (workers read files).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+enum class FileError { None, NotFound, Unreadable, DiskFull, Security, Io };
+
+/// "not found", "unreadable", "disk full", "security error", "input/output error" ("" for None).
+const char* describe(FileError error);
+
+struct ReadResult {
+    std::vector<std::uint8_t> bytes;
+    FileError error = FileError::None;
+    bool ok() const { return error == FileError::None; }
+    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+};
+
+/// Places inside a write where the fault hook is called (tests kill or stop the process there).
+enum class WriteStage {
+    Opened,       ///< the (temporary) file is open, nothing written
+    HalfWritten,  ///< half of the bytes are written
+    Written,      ///< all bytes written, not yet synced
+    Synced,       ///< fsync done; for atomic writes the rename comes next
+    Renamed,      ///< atomic writes: the temporary file has replaced the target
+};
+
+/// A rule that makes matching operations fail. Matching: the path (as given, made absolute) contains
+/// `pathContains` (empty matches every path).
+struct FileFault {
+    enum Op { Read = 1, Write = 2, Any = 3 };
+    int ops = Any;
+    std::string pathContains;
+    FileError error = FileError::Io;  ///< what the operation reports
+    /// DiskFull on a write: how many bytes get written before the disk is "full" (the rest fails).
+    std::size_t bytesBeforeFailure = 0;
+    int times = -1;  ///< how many operations fail before the rule expires; -1 for ever
+};
+
+class Files {
+public:
+    Files() = delete;
+
+    /// The application folder (absolute). Set once at start (--app-dir or next to the program), or by tests.
+    static void setAppDir(const std::filesystem::path& dir);
+    static std::filesystem::path appDir();
+    /// The private storage folder (absolute; created on first write).
+    static void setStorageDir(const std::filesystem::path& dir);
+    static std::filesystem::path storageDir();
+
+    /// The absolute path of `relative` inside the application / storage folder; nullopt with `error` set to
+    /// Security for absolute paths, empty paths and paths that leave the folder.
+    static std::optional<std::filesystem::path> appPath(std::string_view relative,
+                                                        FileError* error = nullptr);
+    static std::optional<std::filesystem::path> storagePath(std::string_view relative,
+                                                            FileError* error = nullptr);
+
+    /// Reads a whole file of the application folder (Security for escaping paths).
+    static ReadResult readApp(std::string_view relative);
+    /// Whether a regular file of that relative path exists in the application folder (false when refused).
+    static bool existsApp(std::string_view relative);
+    /// Reads a whole file of the storage folder.
+    static ReadResult readStorage(std::string_view relative);
+    /// Replaces / atomically replaces / appends to a file of the storage folder, creating its folders.
+    static FileError writeStorage(std::string_view relative, std::span<const std::uint8_t> bytes);
+    static FileError writeStorageAtomic(std::string_view relative, std::span<const std::uint8_t> bytes);
+    static FileError appendStorage(std::string_view relative, std::span<const std::uint8_t> bytes);
+
+    /// The same on paths the program built itself (the --log copy, the save folder, ...). No folder check.
+    static ReadResult read(const std::filesystem::path& path);
+    /// Creates or empties the file and writes the bytes; creates missing parent folders.
+    static FileError write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    /// Writes a temporary file beside the target, fsyncs it, renames it over the target and fsyncs the
+    /// folder: a crash at any moment leaves the old or the new content, never a mix. On failure the
+    /// temporary file is removed and the target is untouched.
+    static FileError writeAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    static FileError append(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    static bool exists(const std::filesystem::path& path);
+    static bool isDirectory(const std::filesystem::path& path);
+    static FileError createDirectories(const std::filesystem::path& dir);
+    static FileError remove(const std::filesystem::path& path);
+    /// Names of the entries of a folder, sorted; empty when it cannot be listed.
+    static std::vector<std::string> list(const std::filesystem::path& dir);
+
+    /// Fault injection (tests). addFault returns a handle for removeFault.
+    static int addFault(const FileFault& fault);
+    static void removeFault(int id);
+    static void clearFaults();
+    /// Called at each WriteStage of every write on the writing thread; tests stop or kill the process there.
+    static void setWriteHook(std::function<void(WriteStage, const std::filesystem::path&)> hook);
+};
+
+}  // namespace runtime

@@ -1,0 +1,29 @@
+#include "runtime/Frame.h"
+
+#include "runtime/Notifications.h"
+
+namespace runtime {
+
+namespace {
+std::uint64_t frameNumber = 0;
+}
+
+EventDispatcher& frameEvents() {
+    static EventDispatcher dispatcher;
+    return dispatcher;
+}
+
+std::uint64_t currentFrame() {
+    return frameNumber;
+}
+
+void advanceFrame() {
+    ++frameNumber;
+}
+
+EventDispatcher& nativeNotifications() {
+    static EventDispatcher dispatcher;
+    return dispatcher;
+}
+
+}  // namespace runtime

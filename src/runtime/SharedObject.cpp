@@ -1,0 +1,146 @@
+#include "runtime/SharedObject.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "runtime/Console.h"
+
+namespace runtime {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* FORMAT = "dressup-store";
+
+std::map<std::string, Ref<SharedObject>>& cache() {
+    static std::map<std::string, Ref<SharedObject>> stores;
+    return stores;
+}
+
+// JSON has no infinities or NaN; they are kept as {"number": "inf" | "-inf" | "nan"}.
+Json toJson(const SharedObject::Value& value) {
+    if (auto b = std::get_if<bool>(&value)) return *b;
+    if (auto i = std::get_if<std::int64_t>(&value)) return *i;
+    if (auto d = std::get_if<double>(&value)) {
+        if (std::isfinite(*d)) return *d;
+        return Json{{"number", std::isnan(*d) ? "nan" : (*d > 0 ? "inf" : "-inf")}};
+    }
+    return std::get<std::string>(value);
+}
+
+std::optional<SharedObject::Value> fromJson(const Json& j) {
+    if (j.is_boolean()) return SharedObject::Value(j.get<bool>());
+    if (j.is_number_integer()) return SharedObject::Value(j.get<std::int64_t>());
+    if (j.is_number_float()) return SharedObject::Value(j.get<double>());
+    if (j.is_string()) return SharedObject::Value(j.get<std::string>());
+    if (j.is_object() && j.size() == 1 && j.contains("number") && j["number"].is_string()) {
+        std::string n = j["number"].get<std::string>();
+        if (n == "nan") return SharedObject::Value(std::nan(""));
+        if (n == "inf") return SharedObject::Value(INFINITY);
+        if (n == "-inf") return SharedObject::Value(-INFINITY);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
+    auto it = cache().find(name);
+    if (it != cache().end()) return it->second;
+    Ref<SharedObject> store = make<SharedObject>(name);
+    store->load();
+    cache().emplace(name, store);
+    return store;
+}
+
+void SharedObject::forgetAll() {
+    cache().clear();
+}
+
+std::string SharedObject::fileName(const std::string& name) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string escaped;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                     c == '-' || (c == '.' && i > 0);
+        if (plain) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return "stores/" + escaped + ".json";
+}
+
+const SharedObject::Value* SharedObject::get(const std::string& key) const {
+    auto it = data_.find(key);
+    return it == data_.end() ? nullptr : &it->second;
+}
+
+bool SharedObject::getBool(const std::string& key, bool fallback) const {
+    const Value* v = get(key);
+    const bool* b = v ? std::get_if<bool>(v) : nullptr;
+    return b ? *b : fallback;
+}
+
+std::int64_t SharedObject::getInt(const std::string& key, std::int64_t fallback) const {
+    const Value* v = get(key);
+    const std::int64_t* i = v ? std::get_if<std::int64_t>(v) : nullptr;
+    return i ? *i : fallback;
+}
+
+double SharedObject::getNumber(const std::string& key, double fallback) const {
+    const Value* v = get(key);
+    if (!v) return fallback;
+    if (auto d = std::get_if<double>(v)) return *d;
+    if (auto i = std::get_if<std::int64_t>(v)) return static_cast<double>(*i);
+    return fallback;
+}
+
+std::string SharedObject::getString(const std::string& key, const std::string& fallback) const {
+    const Value* v = get(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : fallback;
+}
+
+void SharedObject::load() {
+    data_.clear();
+    ReadResult file = Files::readStorage(fileName(name_));
+    if (file.error == FileError::NotFound) return;
+    if (!file.ok()) {
+        console("RUNTIME: local store \"" + name_ + "\" unreadable (" + describe(file.error) +
+                "), treated as empty");
+        return;
+    }
+    Json doc = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || doc.value("format", "") != FORMAT ||
+        !doc.contains("values") || !doc["values"].is_object()) {
+        console("RUNTIME: local store \"" + name_ + "\" is broken, treated as empty");
+        return;
+    }
+    for (const auto& [key, value] : doc["values"].items()) {
+        if (auto v = fromJson(value))
+            data_[key] = std::move(*v);
+        else
+            console("RUNTIME: local store \"" + name_ + "\": value of \"" + key + "\" ignored");
+    }
+}
+
+FileError SharedObject::flush() {
+    Json values = Json::object();
+    for (const auto& [key, value] : data_) values[key] = toJson(value);
+    Json doc{{"format", FORMAT}, {"version", 1}, {"values", values}};
+    std::string text = doc.dump(1, ' ', false, Json::error_handler_t::replace);
+    FileError error = Files::writeStorageAtomic(
+        fileName(name_), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (error != FileError::None)
+        console("RUNTIME: local store \"" + name_ + "\" not written (" + describe(error) +
+                "), old store kept");
+    return error;
+}
+
+}  // namespace runtime

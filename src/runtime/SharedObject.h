@@ -1,0 +1,60 @@
+// Local stores: named records of values (flag, integer, number, text) kept in the private storage folder
+// ("stores/NAME.json"). flush() replaces the file atomically, so a crash leaves the old or the new store; a
+// store that cannot be read or parsed is treated as empty and logged.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "runtime/Files.h"
+#include "runtime/Ref.h"
+
+namespace runtime {
+
+class SharedObject : public RefCounted {
+public:
+    using Value = std::variant<bool, std::int64_t, double, std::string>;
+
+    /// The store of that name, read from the storage folder on first use in the run; later calls return the
+    /// same object. UI thread.
+    static Ref<SharedObject> getLocal(const std::string& name);
+    /// Drops the cached stores so that the next getLocal reads them from disk again (tests).
+    static void forgetAll();
+
+    const std::string& name() const { return name_; }
+    bool has(const std::string& key) const { return data_.count(key) != 0; }
+    /// The value of a key, or null.
+    const Value* get(const std::string& key) const;
+    /// Typed reads; the fallback when the key is missing or holds another type (an integer reads as a
+    /// number too).
+    bool getBool(const std::string& key, bool fallback = false) const;
+    std::int64_t getInt(const std::string& key, std::int64_t fallback = 0) const;
+    double getNumber(const std::string& key, double fallback = 0) const;
+    std::string getString(const std::string& key, const std::string& fallback = {}) const;
+
+    void set(const std::string& key, Value value) { data_[key] = std::move(value); }
+    void set(const std::string& key, const char* text) { data_[key] = std::string(text); }
+    void set(const std::string& key, int value) { data_[key] = std::int64_t{value}; }
+    void remove(const std::string& key) { data_.erase(key); }
+    void clear() { data_.clear(); }
+    const std::map<std::string, Value>& data() const { return data_; }
+
+    /// Writes the store now. Returns FileError::None on success; on failure the old file is kept, the
+    /// error is logged and returned, and the values stay in memory.
+    FileError flush();
+
+    /// The store file's path relative to the storage folder (names are percent-escaped to one file name).
+    static std::string fileName(const std::string& name);
+
+    explicit SharedObject(std::string name) : name_(std::move(name)) {}
+
+private:
+    void load();
+
+    std::string name_;
+    std::map<std::string, Value> data_;
+};
+
+}  // namespace runtime
