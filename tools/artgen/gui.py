@@ -1,0 +1,495 @@
+#!/usr/bin/env python3
+"""Generates the GUI package sources: assets/gui/pictures/*.svg, assets/gui/gui_lumo.json, assets/gui/atlas.json.
+
+Run from the repository root: python3 tools/artgen/gui.py
+The package is laid out for the 480 x 800 design; its pictures are drawn at 1.6 pixels per unit (the package's
+"textureScale"), so a 50-unit button is a 80-pixel picture.
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from gui_kit import (CORAL, CREAM, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, card, circle, darker, ellipse,
+                     f, group, lighter, path, pill_button, poly, rect, round_button, rounded_star, star, text)
+import gui_icons as icon
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+GUI = os.path.join(ROOT, "assets", "gui")
+PICTURES = os.path.join(GUI, "pictures")
+SCALE = 1.6
+
+# The share button's picture and the one that replaces it on Chinese-language devices: the replacement must sit
+# at this pixel position of the atlas page that holds the share button's picture.
+SHARE_PICTURE = "img_btn_share"
+SHARE_PICTURE_CN = "img_btn_share_cn"
+SHARE_CN_AT = [895, 352]
+
+sizes = {}
+
+
+def picture(name, w, h):
+    """Decorator: registers a drawing function as the picture NAME of w x h units."""
+    def wrap(fn):
+        svg = Svg(w, h, SCALE)
+        fn(svg)
+        svg.save(os.path.join(PICTURES, name + ".svg"))
+        sizes[name] = (w, h)
+        return fn
+    return wrap
+
+
+def rrect_path(x, y, w, h, r):
+    return ("M%s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %s Z"
+            % (f(x + r), f(y), f(x + w - r), f(r), f(r), f(x + w), f(y + r), f(y + h - r), f(r), f(r),
+               f(x + w - r), f(y + h), f(x + r), f(r), f(r), f(x), f(y + h - r), f(y + r), f(r), f(r), f(x + r),
+               f(y)))
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Game screen pictures
+
+@picture("img_window", 480, 800)
+def _window(s):
+    inner = (5, 5, 470, 684, 22)
+    frame_d = "M0 0 H480 V800 H0 Z " + rrect_path(*inner)
+    s.add(path(frame_d, fill=CREAM, extra='fill-rule="evenodd"'))
+    s.add(path(rrect_path(*inner), fill="none", stroke=ROSE, sw=3))
+    s.add(path(rrect_path(8.5, 8.5, 463, 677, 19), fill="none", stroke=lighter(ROSE, 0.55), sw=1.2,
+               extra='stroke-dasharray="5 4"'))
+    # Bunting across the top between the tab column and the round buttons.
+    cols = [ROSE, MINT, GOLD, SKY, CORAL]
+    x0, x1 = 100, 410
+    s.add(path("M%s 9 Q%s 22 %s 9" % (f(x0), f((x0 + x1) / 2), f(x1)), fill="none", stroke=darker(CREAM, 0.35),
+               sw=1.2))
+    n = 11
+    for i in range(n):
+        t = (i + 0.5) / n
+        x = x0 + (x1 - x0) * t
+        y = 9 + 2 * 13 * t * (1 - t) * 1.0
+        c = cols[i % len(cols)]
+        s.add(poly([(x - 9, y), (x + 9, y), (x, y + 17)], fill=c, stroke=darker(c, 0.25), sw=1))
+    # The icon tray along the bottom.
+    s.add(rect(0, 689, 480, 111, 0, fill=s.linear([(0, "#FFEFF4"), (1, "#FFE1EA")])))
+    s.add(rect(0, 689, 480, 4, 0, fill=ROSE))
+    s.add(rect(0, 693, 480, 3, 0, fill=lighter(ROSE, 0.6)))
+    for i in range(24):
+        for j in range(5):
+            if (i + j) % 2 == 0:
+                s.add(circle(10 + i * 20, 710 + j * 20, 2.2, fill=WHITE, opacity=0.9))
+    # Little scallops under the tray's edge.
+    for i in range(24):
+        s.add(circle(10 + i * 20, 696, 6, fill=lighter(ROSE, 0.6)))
+
+
+@picture("img_panelBg", 84, 740)
+def _panel(s):
+    s.add(rect(2, 4, 78, 684, 20, fill="#3A2038", opacity=0.12))
+    s.add(rect(0, 0, 78, 682, 20, fill="#FFE8EF", stroke=ROSE, sw=2.5))
+    s.add(rect(6, 6, 66, 670, 15, fill="none", stroke=lighter(ROSE, 0.5), sw=1.2, extra='stroke-dasharray="5 4"'))
+    s.add(circle(39, 38, 34, fill=WHITE, opacity=0.7))
+    for i in range(8):
+        s.add(circle(39, 112 + i * 75, 2, fill=lighter(ROSE, 0.45)))
+
+
+@picture("img_btn_camera", 64, 64)
+def _camera(s):
+    s.add(round_button(s, 32, 32, 31, SKY))
+    s.add(icon.camera(32, 33, 15, WHITE, darker(SKY, 0.35)))
+
+
+@picture("img_btn_snap", 64, 64)
+def _snap(s):
+    s.add(round_button(s, 32, 32, 31, ROSE))
+    s.add(icon.shutter(32, 31, 17, WHITE, ROSE))
+
+
+def tab(s, body, edge, glow=False):
+    s.add(rect(6, 7, 64, 64, 16, fill="#3A2038", opacity=0.16))
+    if glow:
+        s.add(rect(0, 0, 66, 66, 18, fill=lighter(GOLD, 0.2)))
+        s.add(rect(3, 3, 60, 60, 15, fill=body, stroke=edge, sw=2))
+    else:
+        s.add(rect(1, 1, 64, 64, 16, fill=body, stroke=edge, sw=2.2))
+    s.add(rect(7, 6, 52, 16, 8, fill=WHITE, opacity=0.35))
+
+
+@picture("img_tab_off", 72, 72)
+def _tab_off(s):
+    tab(s, WHITE, CORAL)
+
+
+@picture("img_tab_on", 72, 72)
+def _tab_on(s):
+    tab(s, "#FFC2D6", ROSE, glow=True)
+    s.add(icon.heart(57, 12, 6, fill=ROSE, stroke=WHITE, sw=1.5))
+
+
+@picture("img_invBg", 70, 440)
+def _inv_bg(s):
+    s.add(rect(2, 3, 68, 356, 18, fill="#3A2038", opacity=0.12))
+    s.add(rect(1, 0, 67, 354, 18, fill="#EFFBF7", stroke=darker(MINT, 0.15), sw=2.5))
+    s.add(rect(6, 5, 57, 344, 13, fill="none", stroke=lighter(MINT, 0.2), sw=1.2, extra='stroke-dasharray="5 4"'))
+
+
+@picture("img_scrollTrack", 4, 340)
+def _track(s):
+    s.add(rect(0, 0, 4, 340, 2, fill=lighter(MINT, 0.4)))
+
+
+@picture("img_scrollThumb", 4, 60)
+def _thumb(s):
+    s.add(rect(0, 0, 4, 60, 2, fill=darker(MINT, 0.2)))
+
+
+@picture("img_btn_show", 70, 80)
+def _show(s):
+    s.add(round_button(s, 35, 32, 31, ROSE))
+    s.add(icon.sparkle_star(35, 32, 14, WHITE))
+    s.add(rect(3, 58, 64, 22, 11, fill=WHITE, stroke=ROSE, sw=2))
+    s.add(text(35, 74.5, "秀一秀", 15, ROSE))
+
+
+@picture("img_inventoryFrame", 64, 60)
+def _inv_frame(s):
+    s.add(rect(1, 2, 62, 57, 12, fill="#3A2038", opacity=0.1))
+    s.add(rect(1, 1, 61, 56, 12, fill=WHITE, stroke=MINT, sw=2))
+    s.add(rect(5, 5, 53, 48, 9, fill="none", stroke=lighter(MINT, 0.35), sw=1, extra='stroke-dasharray="3 3"'))
+
+
+def small_round(s, colour, draw):
+    s.add(round_button(s, 25, 25, 24, colour))
+    s.add(draw)
+
+
+@picture("img_btn_settings", 50, 50)
+def _settings(s):
+    small_round(s, MINT, icon.gear(25, 24, 13, WHITE, darker(MINT, 0.3)))
+
+
+@picture("img_btn_settingsOn", 50, 50)
+def _settings_on(s):
+    small_round(s, ROSE, icon.gear(25, 24, 13, WHITE, darker(ROSE, 0.3)))
+
+
+@picture("img_btn_soundOn", 50, 50)
+def _sound_on(s):
+    small_round(s, SKY, icon.speaker(22, 24, 12, WHITE))
+
+
+@picture("img_btn_soundOff", 50, 50)
+def _sound_off(s):
+    small_round(s, "#B9AEB8", icon.speaker(21, 24, 12, WHITE, muted=True, mark=ROSE))
+
+
+@picture("img_btn_idea", 50, 50)
+def _idea(s):
+    small_round(s, "#FFB938", icon.bulb(25, 25, 14, WHITE, darker("#FFB938", 0.35)))
+
+
+@picture("img_btn_reset", 50, 50)
+def _reset(s):
+    small_round(s, CORAL, icon.reset_arrow(25, 25, 14, WHITE))
+
+
+# Landing screen -------------------------------------------------------------------------------------------------
+
+def captioned(s, w, h, colour, caption, size, draw_icon):
+    s.add(pill_button(s, 0, 0, w, h, colour))
+    s.add(draw_icon)
+    s.add(text(w / 2 + h * 0.32, h * 0.5 + size * 0.32, caption, size, WHITE, stroke=darker(colour, 0.3),
+               sw=size * 0.14))
+
+
+@picture("img_btn_play", 220, 76)
+def _play(s):
+    captioned(s, 220, 76, ROSE, "开始游戏", 32, icon.hanger_dress(42, 36, 22, WHITE, ROSE))
+
+
+@picture("img_btn_landMore", 200, 64)
+def _land_more(s):
+    captioned(s, 200, 64, SKY, "更多游戏", 26, icon.grid4(38, 30, 14, WHITE))
+
+
+@picture("img_btn_tips", 200, 64)
+def _tips(s):
+    captioned(s, 200, 64, "#4CC2A6", "游戏介绍", 26, icon.bulb(38, 31, 16, WHITE, darker("#4CC2A6", 0.3)))
+
+
+# Show screen ----------------------------------------------------------------------------------------------------
+
+@picture("img_photoFrame", 392, 644)
+def _photo_frame(s):
+    outer = rrect_path(0, 0, 392, 640, 10)
+    window = "M14 12 H378 V609 H14 Z"
+    s.add(path(rrect_path(4, 6, 388, 638, 10) + " " + window, fill="#3A2038", opacity=0.22,
+               extra='fill-rule="evenodd"'))
+    s.add(path(outer + " " + window, fill=WHITE, extra='fill-rule="evenodd"'))
+    s.add(path(outer, fill="none", stroke="#E9DCE3", sw=1.5))
+    s.add(rect(14, 12, 364, 597, 0, fill="none", stroke="#E9DCE3", sw=1))
+    s.add(text(196, 630, "♥ 今日时尚大片 ♥", 15, ROSE))
+    for x, rot in ((28, -32), (364, 32)):
+        s.add(group([rect(-32, -10, 64, 20, 2, fill=CORAL, opacity=0.75),
+                     rect(-32, -4, 64, 3, 0, fill=WHITE, opacity=0.5)],
+                    transform="translate(%s 14) rotate(%s)" % (f(x), f(rot))))
+
+
+def action(s, colour, draw_icon, caption=None):
+    s.add(pill_button(s, 0, 0, 120, 60, colour, r=22))
+    s.add(draw_icon)
+    if caption:
+        s.add(text(74, 39, caption, 22, WHITE, stroke=darker(colour, 0.3), sw=3))
+
+
+@picture("img_btn_save", 120, 60)
+def _save(s):
+    action(s, "#4CC2A6", icon.download(28, 27, 14, WHITE))
+
+
+@picture(SHARE_PICTURE, 120, 60)
+def _share(s):
+    action(s, SKY, icon.share_nodes(30, 28, 15, WHITE), "分享")
+
+
+@picture(SHARE_PICTURE_CN, 120, 60)
+def _share_cn(s):
+    action(s, "#49B86B", icon.chat_bubbles(30, 25, 17, WHITE, "#2E7D47"), "分享")
+
+
+@picture("img_btn_more", 120, 60)
+def _more(s):
+    action(s, CORAL, icon.grid4(27, 28, 13, WHITE))
+
+
+@picture("img_btn_close", 56, 56)
+def _close(s):
+    s.add(round_button(s, 28, 28, 26, CORAL))
+    s.add(icon.cross(28, 26, 9, WHITE, 5))
+
+
+# How-to-play dialog ---------------------------------------------------------------------------------------------
+
+@picture("img_dialogCard", 400, 560)
+def _dialog(s):
+    s.add(card(s, 0, 10, 400, 550, CREAM, ROSE, 28))
+    # Title ribbon.
+    s.add(poly([(40, 4), (360, 4), (376, 30), (360, 56), (40, 56), (24, 30)], fill=ROSE,
+               stroke=darker(ROSE, 0.3), sw=2))
+    s.add(rect(48, 10, 304, 6, 3, fill=WHITE, opacity=0.3))
+    for x in (14, 386):
+        s.add(rounded_star(x, 60, 9, fill=GOLD))
+
+
+def tip_tile(s, colour, draw):
+    s.add(rect(2, 4, 60, 60, 16, fill="#3A2038", opacity=0.14))
+    s.add(rect(1, 1, 60, 60, 16, fill=colour, stroke=darker(colour, 0.25), sw=2))
+    s.add(draw)
+
+
+@picture("img_tip_camera", 64, 64)
+def _tip_camera(s):
+    tip_tile(s, SKY, icon.camera_swap(31, 31, 17, WHITE, darker(SKY, 0.35)))
+
+
+@picture("img_tip_snap", 64, 64)
+def _tip_snap(s):
+    tip_tile(s, ROSE, icon.shutter(31, 31, 18, WHITE, ROSE))
+
+
+@picture("img_tip_share", 64, 64)
+def _tip_share(s):
+    tip_tile(s, "#4CC2A6", icon.share_nodes(31, 31, 16, WHITE))
+
+
+@picture("img_tip_remove", 64, 64)
+def _tip_remove(s):
+    tip_tile(s, CORAL, icon.hanger_dress(38, 30, 15, WHITE, CORAL) + icon.arrow(17, 46, 11, "left", WHITE))
+
+
+@picture("img_tip_layer", 64, 64)
+def _tip_layer(s):
+    tip_tile(s, LILAC, "".join([
+        rect(14, 14, 26, 22, 5, fill=lighter(LILAC, 0.6), stroke=WHITE, sw=2),
+        rect(20, 24, 26, 22, 5, fill=WHITE, stroke=darker(LILAC, 0.3), sw=2),
+        icon.arrow(52, 20, 8, "up", WHITE), icon.arrow(52, 44, 8, "down", WHITE)]))
+
+
+@picture("img_btn_ok", 160, 56)
+def _ok(s):
+    s.add(pill_button(s, 0, 0, 160, 56, ROSE))
+    s.add(text(80, 37, "知道啦", 26, WHITE, stroke=darker(ROSE, 0.3), sw=3.5))
+
+
+# Confirm dialog -------------------------------------------------------------------------------------------------
+
+@picture("img_alertCard", 360, 260)
+def _alert(s):
+    s.add(card(s, 0, 0, 360, 260, CREAM, ROSE, 26))
+    s.add(rect(22, 64, 316, 2, 1, fill=lighter(ROSE, 0.55)))
+    for x in (26, 334):
+        s.add(icon.heart(x, 34, 7, fill=CORAL))
+
+
+@picture("img_btn_alertOk", 140, 56)
+def _alert_ok(s):
+    s.add(pill_button(s, 0, 0, 140, 56, ROSE))
+
+
+@picture("img_btn_alertCancel", 140, 56)
+def _alert_cancel(s):
+    s.add(pill_button(s, 0, 0, 140, 56, "#5A9FE0"))
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# The package description
+
+def image(name, tex, x=0, y=0, **extra):
+    node = {"type": "image", "name": name, "texture": tex, "x": x, "y": y}
+    node.update(extra)
+    return node
+
+
+def sprite(name, x, y, children, **extra):
+    node = {"type": "sprite", "name": name, "x": x, "y": y, "children": children}
+    node.update(extra)
+    return node
+
+
+def label(name, txt, x, y, w, h, size, colour=INK, h_align="center", v_align="center", **extra):
+    node = {"type": "text", "name": name, "text": txt, "x": x, "y": y, "width": w, "height": h, "size": size,
+            "color": colour, "hAlign": h_align, "vAlign": v_align}
+    node.update(extra)
+    return node
+
+
+def button(name, x, y, tex):
+    return sprite(name, x, y, [image("", tex)])
+
+
+def toggle(name, x, y, tex_selected, tex_unselected):
+    return sprite(name, x, y, [image("selected", tex_selected), image("unselected", tex_unselected)])
+
+
+def backdrop():
+    return {"type": "quad", "name": "closeButton2", "x": 0, "y": 0, "width": 480, "height": 800,
+            "color": "#2A1628", "alpha": 0.55}
+
+
+def strip_names(node):
+    """Unnamed nodes carry no "name" key at all."""
+    if node.get("name") == "":
+        del node["name"]
+    for child in node.get("children", []):
+        strip_names(child)
+    return node
+
+
+ICON_STRIP_Y = 690
+INVENTORY_Y = 250
+
+
+def spr_game():
+    panel = sprite("itemPanel", 0, 0, [
+        image("", "img_panelBg"),
+        button("faceToggle", 7, 6, "img_btn_camera"),
+        button("snapButton", 86, 6, "img_btn_snap"),
+        sprite("buttonPlaceHolder", 4, 0, []),
+    ])
+    inventory = sprite("inventory", 410, INVENTORY_Y, [
+        image("", "img_invBg"),
+        sprite("scrollPane", 3, 8, [
+            {"type": "quad", "name": "content", "x": 0, "y": 0, "width": 64, "height": 338, "color": "#FFFFFF",
+             "alpha": 0, "touchable": False},
+            sprite("scrollBar", 62, 0, [image("track", "img_scrollTrack"), image("thumb", "img_scrollThumb")]),
+        ]),
+        button("showButton", 0, 360, "img_btn_show"),
+    ])
+    landing = sprite("landingScreen", 0, 0, [
+        button("playButton", 130, 520, "img_btn_play"),
+        button("moreButton", 140, 612, "img_btn_landMore"),
+        button("tipsButton", 140, 692, "img_btn_tips"),
+    ])
+    show = sprite("showScreen", 0, 0, [
+        image("", "img_photoFrame", 44, 0),
+        sprite("contentPlaceHolder", 58, 12, []),
+        sprite("saveButton", 44, 656, [image("", "img_btn_save"),
+                                       label("labelField", "保存", 44, 0, 70, 56, 22, WHITE)]),
+        button("shareButton", 180, 656, SHARE_PICTURE),
+        sprite("moreGamesButton", 316, 656, [image("", "img_btn_more"),
+                                             label("labelField", "更多游戏", 40, 0, 78, 56, 18, WHITE)]),
+        button("closeButton", 406, -16, "img_btn_close"),
+    ])
+    return {"type": "sprite", "children": [
+        sprite("model", 0, 0, []),
+        image("window", "img_window"),
+        panel,
+        inventory,
+        sprite("itemList", 0, ICON_STRIP_Y, []),
+        landing,
+        show,
+        button("ideaButton", 424, 126, "img_btn_idea"),
+        button("resetButton", 424, 182, "img_btn_reset"),
+        toggle("soundToggle", 424, 70, "img_btn_soundOff", "img_btn_soundOn"),
+        toggle("settingsButton", 424, 14, "img_btn_settingsOn", "img_btn_settings"),
+    ]}
+
+
+def spr_intro():
+    rows = [("cameraIntroField", "切换摄像头", "img_tip_camera"),
+            ("facesnapIntroField", "拍下靓照", "img_tip_snap"),
+            ("showIntroField", "分享给朋友", "img_tip_share"),
+            ("removeIntroField", "向左拖动脱下装饰", "img_tip_remove"),
+            ("layerIntroField", "上下拖动改变层级", "img_tip_layer")]
+    children = [backdrop(), image("", "img_dialogCard", 40, 110),
+                label("titleField", "玩法说明", 80, 114, 320, 52, 30, WHITE)]
+    for i, (field, caption, tex) in enumerate(rows):
+        y = 190 + i * 80
+        children.append(image("", tex, 78, y))
+        children.append(label(field, caption, 156, y, 250, 64, 23, INK, h_align="left"))
+    children.append(button("closeButton", 160, 596, "img_btn_ok"))
+    return {"type": "sprite", "children": children}
+
+
+def spr_alert():
+    return {"type": "sprite", "children": [
+        backdrop(),
+        image("", "img_alertCard", 60, 270),
+        label("titleField", "退出游戏", 60, 278, 360, 56, 28, ROSE),
+        label("contentField", "你确认要退出游戏么？", 84, 344, 312, 92, 23, INK, wordWrap=True),
+        button("okButton", 90, 448, "img_btn_alertOk"),
+        button("cancelButton", 250, 448, "img_btn_alertCancel"),
+    ]}
+
+
+def package():
+    objects = {
+        "spr_game": spr_game(),
+        "spr_intro": spr_intro(),
+        "spr_AlertAsset": spr_alert(),
+        "spr_catbutton": {"type": "sprite", "children": [image("selected", "img_tab_on"),
+                                                         image("unselected", "img_tab_off")]},
+        "img_inventoryFrame": {"type": "image", "texture": "img_inventoryFrame"},
+    }
+    for node in objects.values():
+        strip_names(node)
+    return {"format": "gui-package", "version": 1, "textureScale": SCALE, "objects": objects}
+
+
+def main():
+    pkg = package()
+    with open(os.path.join(GUI, "gui_lumo.json"), "w", encoding="utf-8") as out:
+        json.dump(pkg, out, ensure_ascii=False, indent=1)
+        out.write("\n")
+    with open(os.path.join(GUI, "atlas.json"), "w", encoding="utf-8") as out:
+        json.dump({"pin": {SHARE_PICTURE_CN: SHARE_CN_AT}, "keepWith": [SHARE_PICTURE]}, out, indent=1)
+        out.write("\n")
+    stale = {n[:-4] for n in os.listdir(PICTURES) if n.endswith(".svg")} - set(sizes)
+    for name in sorted(stale):
+        os.remove(os.path.join(PICTURES, name + ".svg"))
+    print("gui: %d pictures, %d objects" % (len(sizes), len(pkg["objects"])))
+
+
+if __name__ == "__main__":
+    main()
