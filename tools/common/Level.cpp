@@ -1,0 +1,381 @@
+// Level baking: pictures cropped to their content, coordinates derived from the crops, icons made where none
+// were drawn, one or more atlases, and the catalogue checked against the bundle's texture names.
+#include "common/Level.h"
+
+#include "common/AtlasPacker.h"
+#include "common/Parallel.h"
+#include "common/Svg.h"
+#include "common/ZipWriter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+
+namespace bake {
+
+namespace fs = std::filesystem;
+
+bool isLevelGuid(const std::string& text) {
+    static const std::regex guid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    return std::regex_match(text, guid);
+}
+
+namespace {
+
+constexpr int kIconInner = 104;
+constexpr int kHeroWidth = 480;
+constexpr int kHeroHeight = 1104;
+
+/// A picture source (SVG, or PNG at baked size) and what was made of it.
+struct Picture {
+    std::string name;
+    fs::path file;
+    std::unique_ptr<SvgDocument> svg;
+    Image image;
+    Rect content;  ///< content bounds on the canvas
+    bool cropped = false;
+    bool failed = false;
+    std::string error;
+};
+
+std::vector<std::uint8_t> readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void load(Picture& p) {
+    if (p.file.extension() == ".png") {
+        const std::vector<std::uint8_t> bytes = readBytes(p.file);
+        try {
+            p.image = decodePng(bytes);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(p.file.string() + ": " + e.what());
+        }
+    } else {
+        p.svg = SvgDocument::load(p.file);
+        p.image = p.svg->render();
+    }
+    p.content = contentBounds(p.image);
+}
+
+/// Picture sources of a folder by texture name (SVG preferred over PNG when both exist).
+std::map<std::string, fs::path> sourcesIn(const fs::path& folder) {
+    std::map<std::string, fs::path> found;
+    if (!fs::is_directory(folder)) return found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const fs::path& f = e.path();
+        if (!e.is_regular_file() || (f.extension() != ".svg" && f.extension() != ".png")) continue;
+        auto [at, fresh] = found.emplace(f.stem().string(), f);
+        if (!fresh && f.extension() == ".svg") at->second = f;
+    }
+    return found;
+}
+
+// The cream card with a rose outline that generated icons sit on, with the cropped worn picture fitted
+// inside.
+Image makeIconCard(const Picture& worn) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIconCardSize, kIconCardSize);
+    cairo_t* cr = cairo_create(surface);
+    const double inset = 2.0, radius = 20.0, s = kIconCardSize - 2 * inset;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, inset + s - radius, inset + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, inset + s - radius, inset + s - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, inset + radius, inset + s - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, inset + radius, inset + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0xFF / 255.0, 0xF6 / 255.0, 0xEC / 255.0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0xED / 255.0, 0x3A / 255.0, 0x7B / 255.0);
+    cairo_set_line_width(cr, 3.0);
+    cairo_stroke(cr);
+
+    const Rect& c = worn.content;
+    // Small items are enlarged a little, never beyond 1.5 times, so that a ring does not turn into a blur.
+    const double scale = std::min(
+        {static_cast<double>(kIconInner) / c.width, static_cast<double>(kIconInner) / c.height, 1.5});
+    const double x = (kIconCardSize - c.width * scale) / 2, y = (kIconCardSize - c.height * scale) / 2;
+    if (worn.svg) {
+        worn.svg->renderInto(cr, c, x, y, scale);
+    } else {
+        const Image part = crop(worn.image, c);
+        cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
+        unsigned char* data = cairo_image_surface_get_data(src);
+        const int stride = cairo_image_surface_get_stride(src);
+        for (int row = 0; row < part.height; ++row) {
+            auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+            for (int col = 0; col < part.width; ++col) {
+                const std::uint8_t* p = part.pixel(col, row);
+                const unsigned a = p[3];
+                out[col] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+            }
+        }
+        cairo_surface_mark_dirty(src);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(src);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    Image card = imageFromCairo(cairo_image_surface_get_data(surface), kIconCardSize, kIconCardSize,
+                                cairo_image_surface_get_stride(surface));
+    cairo_surface_destroy(surface);
+    return card;
+}
+
+struct IconStrip {
+    double x0 = 10, y0 = 10, pitch = 80;
+    int columns = 6;
+};
+
+void layOutIcons(nlohmann::json& data, const IconStrip& strip) {
+    const int n = static_cast<int>(data.size());
+    if (n == 0) return;
+    const int rows = (n + strip.columns - 1) / strip.columns;
+    const int perRow = (n + rows - 1) / rows;
+    for (int i = 0; i < n; ++i) {
+        nlohmann::json& item = data[i];
+        if (!item.is_object()) continue;
+        // Whole units: the item list uses the integer part anyway.
+        if (!item.contains("mx")) item["mx"] = static_cast<int>(strip.x0 + (i % perRow) * strip.pitch);
+        if (!item.contains("my")) item["my"] = static_cast<int>(strip.y0 + (i / perRow) * strip.pitch);
+    }
+}
+
+double number(const nlohmann::json& obj, const char* key, double fallback) {
+    return obj.is_object() && obj.contains(key) && obj[key].is_number() ? obj[key].get<double>() : fallback;
+}
+
+}  // namespace
+
+LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
+    LevelOutput out;
+    const fs::path jsonFile = dir / "level.json";
+    const auto problem = [&](const std::string& place, const std::string& message) {
+        out.problems.push_back({place, message});
+    };
+    nlohmann::json level;
+    try {
+        std::ifstream in(jsonFile, std::ios::binary);
+        if (!in) {
+            problem(jsonFile.string(), "missing: every level folder needs its level.json");
+            return out;
+        }
+        level = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        problem(jsonFile.string(), std::string("not valid JSON: ") + e.what());
+        return out;
+    }
+    const std::string where = jsonFile.string() + " ";
+    if (!level.is_object() || !level.contains("catalogue") || !level["catalogue"].is_object()) {
+        problem(jsonFile.string(), "needs an object \"catalogue\"");
+        return out;
+    }
+    out.guid = level.value("guid", "");
+    out.theme = level.value("theme", "");
+    out.intro = level.value("intro", "");
+    if (!isLevelGuid(out.guid))
+        problem(where + "guid", "\"" + out.guid + "\" is no upper-case 8-4-4-4-12 GUID");
+    if (out.intro.empty()) problem(where + "intro", "missing (the map bubble's sentence)");
+    nlohmann::json catalogue = level["catalogue"];
+
+    // Gather every picture: the hero, worn pictures, drawn icons, tabs.
+    std::vector<Picture> pictures;
+    std::map<std::string, std::size_t> byName;
+    std::map<std::string, fs::path> wornSources = sourcesIn(dir / "items");
+    const auto addPicture = [&](const std::string& name, const fs::path& file, bool cropped) {
+        auto [at, fresh] = byName.emplace(name, pictures.size());
+        if (!fresh) {
+            problem(file.string(), "texture \"" + name + "\" is drawn twice (also " +
+                                       pictures[at->second].file.string() + ")");
+            return;
+        }
+        Picture p;
+        p.name = name;
+        p.file = file;
+        p.cropped = cropped;
+        pictures.push_back(std::move(p));
+    };
+    if (fs::is_regular_file(options.hero)) {
+        addPicture("hero", options.hero, true);
+    } else {
+        problem(options.hero.string(), "missing: the heroine's picture");
+    }
+    for (const auto& [name, file] : wornSources) addPicture(name, file, true);
+    for (const auto& [name, file] : sourcesIn(dir / "icons")) addPicture(name, file, true);
+    for (const auto& [name, file] : sourcesIn(dir / "tabs")) addPicture(name, file, false);
+
+    parallelFor(pictures.size(), options.threads, [&](std::size_t i) {
+        try {
+            load(pictures[i]);
+        } catch (const std::runtime_error& e) {
+            pictures[i].failed = true;
+            pictures[i].error = e.what();
+        }
+    });
+    for (Picture& p : pictures) {
+        if (p.failed) {
+            problem(p.file.string(), p.error);
+        } else if (p.content.empty()) {
+            problem(p.file.string(), "the picture is empty (fully transparent)");
+            p.failed = true;
+        }
+    }
+    const auto find = [&](const std::string& name) -> Picture* {
+        auto it = byName.find(name);
+        return it == byName.end() || pictures[it->second].failed ? nullptr : &pictures[it->second];
+    };
+
+    Rect heroCrop{0, 0, kHeroWidth, kHeroHeight};
+    int canvasW = kHeroWidth, canvasH = kHeroHeight;
+    if (Picture* hero = find("hero")) {
+        heroCrop = hero->content;
+        canvasW = hero->image.width;
+        canvasH = hero->image.height;
+    }
+    for (const auto& [name, file] : wornSources) {
+        Picture* p = find(name);
+        if (p && (p->image.width != canvasW || p->image.height != canvasH)) {
+            problem(file.string(), "is " + std::to_string(p->image.width) + " x " +
+                                       std::to_string(p->image.height) +
+                                       " px; worn pictures are drawn on the hero's " +
+                                       std::to_string(canvasW) + " x " + std::to_string(canvasH) + " canvas");
+        }
+    }
+
+    // Coordinates from the crops, icons where none were drawn, icon-strip places.
+    std::vector<Picture> generated;
+    IconStrip strip;
+    if (level.contains("iconStrip") && level["iconStrip"].is_object()) {
+        const nlohmann::json& s = level["iconStrip"];
+        strip = {number(s, "x0", strip.x0), number(s, "y0", strip.y0), number(s, "pitch", strip.pitch),
+                 std::max(1, static_cast<int>(number(s, "columns", strip.columns)))};
+    }
+    if (catalogue.contains("game") && catalogue["game"].is_array()) {
+        for (nlohmann::json& category : catalogue["game"]) {
+            if (!category.is_object() || !category.contains("data") || !category["data"].is_array()) continue;
+            for (nlohmann::json& item : category["data"]) {
+                if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
+                const std::string name = item["name"];
+                const Picture* worn = wornSources.count(name) ? find(name) : nullptr;
+                // A missing worn picture is reported once, by name; zero coordinates keep it from being
+                // reported again as missing coordinates.
+                if (!item.contains("x"))
+                    item["x"] = worn ? (worn->content.x - heroCrop.x) / kLevelScale : 0.0;
+                if (!item.contains("y"))
+                    item["y"] = worn ? (worn->content.y - heroCrop.y) / kLevelScale : 0.0;
+                if (!item.contains("menu") || !item["menu"].is_string()) continue;
+                const std::string menu = item["menu"];
+                const bool known =
+                    byName.count(menu) || std::any_of(generated.begin(), generated.end(),
+                                                      [&](const Picture& g) { return g.name == menu; });
+                if (worn && !known) {
+                    Picture icon;
+                    icon.name = menu;
+                    icon.file = worn->file;
+                    icon.image = makeIconCard(*worn);
+                    icon.content = {0, 0, kIconCardSize, kIconCardSize};
+                    generated.push_back(std::move(icon));
+                }
+            }
+            layOutIcons(category["data"], strip);
+        }
+    }
+    const nlohmann::json canvasAt = catalogue.value("avatar", nlohmann::json{{"x", 95}, {"y", 0}});
+    catalogue["avatar"] = {{"x", number(canvasAt, "x", 95) + heroCrop.x / kLevelScale},
+                           {"y", number(canvasAt, "y", 0) + heroCrop.y / kLevelScale}};
+    if (catalogue.contains("headmask")) {
+        const nlohmann::json given = catalogue["headmask"];
+        catalogue["headmask"] = {{"x", number(given, "x", 0) - heroCrop.x},
+                                 {"y", number(given, "y", 0) - heroCrop.y}};
+    }
+
+    // The other level files.
+    {
+        const auto single = [&](const char* source, const char* target, int w,
+                                int h) -> std::optional<Picture> {
+            Picture p;
+            p.file = dir / source;
+            if (!fs::exists(p.file)) {
+                if (options.withFiles)
+                    problem(p.file.string(), std::string("missing: it becomes the level's ") + target);
+                return std::nullopt;
+            }
+            try {
+                load(p);
+            } catch (const std::runtime_error& e) {
+                problem(p.file.string(), e.what());
+                return std::nullopt;
+            }
+            if (w && (p.image.width != w || p.image.height != h)) {
+                problem(p.file.string(), "is " + std::to_string(p.image.width) + " x " +
+                                             std::to_string(p.image.height) + " px, should be " +
+                                             std::to_string(w) + " x " + std::to_string(h));
+            }
+            return p;
+        };
+        if (auto bg = single("bg.svg", "bg.jpg", 768, 1280))
+            out.files.emplace_back("bg.jpg", encodeJpeg(bg->image, 90));
+        if (auto idea = single("idea.svg", "idea.png", 0, 0))
+            out.files.emplace_back("idea.png", encodePng(idea->image));
+        if (auto mask = single("headmask.svg", "headmask.png", 0, 0)) {
+            if (mask->image.width == canvasW && mask->image.height == canvasH && !mask->content.empty()) {
+                catalogue["headmask"] = {{"x", mask->content.x - heroCrop.x},
+                                         {"y", mask->content.y - heroCrop.y}};
+                out.files.emplace_back("headmask.png", encodePng(crop(mask->image, mask->content)));
+            } else {
+                out.files.emplace_back("headmask.png", encodePng(mask->image));
+            }
+        }
+    }
+
+    // Atlases.
+    std::vector<PackInput> inputs;
+    for (Picture& p : pictures) {
+        if (p.failed) continue;
+        inputs.push_back({p.name, p.cropped ? crop(p.image, p.content) : std::move(p.image), std::nullopt,
+                          std::nullopt, std::nullopt, false});
+    }
+    for (Picture& g : generated)
+        inputs.push_back({g.name, std::move(g.image), std::nullopt, std::nullopt, std::nullopt, false});
+    std::set<std::string> textures;
+    for (const PackInput& in : inputs) textures.insert(in.name);
+    out.textures.assign(textures.begin(), textures.end());
+
+    for (Problem& p : validateCatalogue(catalogue, textures))
+        problem(where + "catalogue." + p.place, p.message);
+    out.catalogue = catalogue;
+
+    std::vector<AtlasPage> pages;
+    try {
+        pages = packAtlas(inputs);
+    } catch (const std::runtime_error& e) {
+        problem(dir.string(), e.what());
+        return out;
+    }
+    std::vector<std::vector<std::uint8_t>> pngs(pages.size());
+    parallelFor(pages.size(), options.threads, [&](std::size_t i) { pngs[i] = encodePng(pages[i].image); });
+    ZipWriter zip;
+    zip.add("_g", catalogue.dump(1));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::string stem = i == 0 ? "items" : "items" + std::to_string(i);
+        zip.add(stem + "alt.xml", atlasXml(pages[i], stem + "txt.png"));
+        zip.add(stem + "txt.png", std::move(pngs[i]));
+    }
+    out.bundle = zip.bytes();
+    return out;
+}
+
+}  // namespace bake
