@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/DisplayObject.h"
-
 namespace dressup {
 namespace {
 
@@ -78,18 +76,6 @@ BackgroundPlacement Screen::placeBackground(double w, double h, double scaleFact
     placement.y = -rootY * n2aScaleFactor;
     if (!isScroll && static_cast<double>(STAGE_WIDTH) / STAGE_HEIGHT > 0.6) placement.y = -80;
     return placement;
-}
-
-void Screen::fitBackground(engine::DisplayObject& bg, double scaleFactor, double rootX, double rootY,
-                           bool isScroll) {
-    const engine::Rectangle own = bg.getBounds(&bg);
-    const BackgroundPlacement placement =
-        placeBackground(own.width, own.height, scaleFactor, rootX, rootY, isScroll);
-    bg.setX(static_cast<float>(placement.x));
-    bg.setY(static_cast<float>(placement.y));
-    if (own.isEmpty()) return;  // nothing to scale
-    bg.setWidth(static_cast<float>(placement.width));
-    bg.setHeight(static_cast<float>(placement.height));
 }
 
 void Screen::resetForTests() {
