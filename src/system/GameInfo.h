@@ -51,8 +51,8 @@ public:
 
     /// The settings as "key=value" lines (no escaping), the last one without a line feed.
     static std::string serialize();
-    /// Sets the fields from such lines; keys missing or empty either clear their field or keep it, field
-    /// by field. A text that cannot be read leaves every "keep" field and clears the others.
+    /// Sets the fields from such lines (read as UTF-8 with "=" as separator, so "=" inside a value comes
+    /// back as a space); a key missing or empty clears its field or keeps it, field by field.
     static void unserialize(const std::vector<std::uint8_t>& bytes);
 
     /// "en:{name_en}\rzh-CN:{name_zh_CN}\rzh-TW:{name_zh_TW}".

@@ -106,7 +106,8 @@ void SystemUtil::executeWhenApplicationIsActive(std::function<void()> call) {
 
 void SystemUtil::resetForTests() {
     State& s = state();
-    if (s.application) {
+    // The application may already be gone (a test's own instance); only a live one is touched.
+    if (s.application && runtime::NativeApplication::instance() == s.application) {
         s.application->removeEventListener(s.activateListener);
         s.application->removeEventListener(s.deactivateListener);
     }
