@@ -1,0 +1,188 @@
+#include "engine/Engine.h"
+
+#include <stdexcept>
+
+#include "engine/Painter.h"
+#include "engine/Texture.h"
+#include "runtime/Clock.h"
+
+namespace engine {
+namespace {
+Engine* currentEngine = nullptr;
+}  // namespace
+
+Engine::Engine(RootFactory rootFactory, Ref<NativeStage> nativeStage, Rectangle viewPort)
+    : factory_(std::move(rootFactory)),
+      native_(std::move(nativeStage)),
+      stage_(runtime::make<Stage>(viewPort.width, viewPort.height)),
+      viewPort_(viewPort),
+      touches_(*stage_),
+      previousCurrent_(currentEngine) {
+    if (!native_) throw std::invalid_argument("Engine: null native stage");
+    for (const char* type :
+         {NativeStage::TOUCH_BEGIN, NativeStage::TOUCH_MOVE, NativeStage::TOUCH_END, NativeStage::MOUSE_MOVE})
+        nativeListeners_.push_back(
+            native_->addEventListener(type, [this](runtime::Event& e) { onNativePointer(e); }));
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    for (auto id : nativeListeners_) native_->removeEventListener(id);
+    releaseLayer();
+    if (currentEngine == this) currentEngine = previousCurrent_;
+}
+
+Engine* Engine::current() {
+    return currentEngine;
+}
+
+void Engine::setViewPort(const Rectangle& viewPort) {
+    viewPort_ = viewPort;
+    layerValid_ = false;
+}
+
+float Engine::contentScaleFactor() const {
+    return viewPort_.width / stage_->stageWidth();
+}
+
+Matrix Engine::stageMatrix() const {
+    return {viewPort_.width / stage_->stageWidth(),   0,           0,
+            viewPort_.height / stage_->stageHeight(), viewPort_.x, viewPort_.y};
+}
+
+Point Engine::windowToStage(Point window) const {
+    return stageMatrix().inverted().transform(window);
+}
+Point Engine::stageToWindow(Point p) const {
+    return stageMatrix().transform(p);
+}
+
+void Engine::start() {
+    started_ = true;
+    suspended_ = false;
+    layerValid_ = false;
+    if (!root_ && factory_) {
+        root_ = factory_();
+        if (!root_) throw std::runtime_error("Engine: the root factory made nothing");
+        stage_->addChildAt(root_, 0);
+        dispatchEventWith(ROOT_CREATED, false, root_);
+    }
+}
+
+void Engine::stop(bool suspendRendering) {
+    started_ = false;
+    suspended_ = suspendRendering;
+    touches_.cancelTouches(runtime::getTimer());
+    nativeTouchIds_.clear();
+}
+
+void Engine::setMultitouchEnabled(bool on) {
+    touches_.setMultitouchEnabled(on);
+    native_->setMultitouchInputMode(on ? "touchPoint" : "none");
+}
+
+void Engine::onNativePointer(runtime::Event& e) {
+    if (!started_) return;
+    auto& pe = static_cast<NativePointerEvent&>(e);
+    const Point p = windowToStage({pe.windowX(), pe.windowY()});
+    const double now = runtime::getTimer();
+    const auto known = nativeTouchIds_.find(pe.touchPointID());
+    if (e.type() == NativeStage::TOUCH_BEGIN) {
+        // A press on a touchable native object belongs to that object, not to the engine beneath it.
+        if (e.target() != native_.get() || known != nativeTouchIds_.end()) return;
+        nativeTouchIds_[pe.touchPointID()] = pe.touchPointID();
+        touches_.enqueue(pe.touchPointID(), TouchPhase::Began, p.x, p.y, now);
+    } else if (e.type() == NativeStage::TOUCH_MOVE) {
+        if (known != nativeTouchIds_.end()) touches_.enqueue(known->second, TouchPhase::Moved, p.x, p.y, now);
+    } else if (e.type() == NativeStage::TOUCH_END) {
+        if (known == nativeTouchIds_.end()) return;
+        const int id = known->second;
+        nativeTouchIds_.erase(known);
+        touches_.enqueue(id, TouchPhase::Ended, p.x, p.y, now);
+    } else if (!pe.buttonDown() && e.target() == native_.get()) {
+        touches_.enqueue(pe.touchPointID(), TouchPhase::Hover, p.x, p.y, now);
+    }
+}
+
+void Engine::advanceTime(double ms) {
+    if (!started_) return;
+    time_ += ms;
+    auto event = runtime::make<runtime::Event>("enterFrame", false, ms);
+    dispatchEvent(*event);
+    std::vector<Ref<DisplayObject>> listeners;
+    std::vector<DisplayObject*> pending{stage_.get()};
+    while (!pending.empty()) {
+        DisplayObject* o = pending.back();
+        pending.pop_back();
+        if (o->hasEventListener("enterFrame")) listeners.emplace_back(o);
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+            for (auto& child : c->children()) pending.push_back(child.get());
+    }
+    for (auto& l : listeners) l->dispatchEvent(*event);
+}
+
+bool Engine::needsRedraw() const {
+    return !layerValid_ || stage_->requiresRedraw();
+}
+
+void Engine::releaseLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerRenderer_ = nullptr;
+    layerValid_ = false;
+}
+
+void Engine::render(SDL_Renderer* renderer) {
+    if (suspended_) return;
+    const int w = static_cast<int>(std::lround(viewPort_.width)),
+              h = static_cast<int>(std::lround(viewPort_.height));
+    if (w <= 0 || h <= 0) return;
+    if (!layer_ || layerRenderer_ != renderer || layerW_ != w || layerH_ != h) {
+        releaseLayer();
+        layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        layerRenderer_ = renderer;
+        layerW_ = w, layerH_ = h;
+    }
+    const SDL_Rect dest{static_cast<int>(std::lround(viewPort_.x)),
+                        static_cast<int>(std::lround(viewPort_.y)), w, h};
+    if (needsRedraw() || !layer_) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (layer_) SDL_SetRenderTarget(renderer, layer_);
+        const std::uint32_t c = stage_->color();
+        SDL_SetRenderDrawColor(renderer, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, 255);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        if (layer_) {
+            SDL_RenderClear(renderer);
+        } else {
+            SDL_RenderFillRect(renderer, &dest);  // no target textures: draw straight into the frame
+        }
+        Painter painter(renderer);
+        painter.setSmoothingAllowed(antiAliasing_ > 0);
+        Matrix m = stageMatrix();
+        if (layer_) m.tx = m.ty = 0;
+        painter.begin(m);
+        stage_->render(painter);
+        painter.end();
+        drawCalls_ = painter.drawCalls();
+        ++framesDrawn_;
+        stage_->clearRedraw();
+        layerValid_ = layer_ != nullptr;
+        if (layer_) SDL_SetRenderTarget(renderer, previous);
+    }
+    if (layer_) {
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, layer_, nullptr, &dest);
+    }
+}
+
+Ref<BitmapData> Engine::drawToBitmapData() const {
+    const int w = static_cast<int>(std::lround(viewPort_.width)),
+              h = static_cast<int>(std::lround(viewPort_.height));
+    Matrix m = stageMatrix();
+    m.tx = m.ty = 0;
+    auto bitmap = runtime::make<BitmapData>(w, h, false);
+    bitmap->mutablePixels() = renderToPixels(*stage_, m, w, h, 0xFF000000u | stage_->color());
+    return bitmap;
+}
+
+}  // namespace engine

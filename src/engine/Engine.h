@@ -1,0 +1,104 @@
+// The display engine: a stage of its own size in units shown in a viewport of window pixels, a root made
+// by a factory when the engine starts, touches taken from the native stage, and the frame drawn through one
+// painter into a cached layer so that a frame where nothing changed costs one copy. UI thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/BitmapData.h"
+#include "engine/NativeStage.h"
+#include "engine/Stage.h"
+#include "engine/TouchEvent.h"
+#include "runtime/EventDispatcher.h"
+
+namespace engine {
+
+class Engine : public runtime::EventDispatcher {
+public:
+    static constexpr const char* ROOT_CREATED = "rootCreated";
+    using RootFactory = std::function<Ref<DisplayObject>()>;
+
+    /// An engine drawing into viewPort (window pixels) of the native stage's window, its stage measuring the
+    /// viewport's size in units until setStageSize. Becomes the current engine. The root is made by start().
+    Engine(RootFactory rootFactory, Ref<NativeStage> nativeStage, Rectangle viewPort);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The most recently made engine still alive, or null.
+    static Engine* current();
+
+    Stage& stage() const { return *stage_; }
+    NativeStage& nativeStage() const { return *native_; }
+    /// Null until start() made it.
+    DisplayObject* root() const { return root_.get(); }
+
+    const Rectangle& viewPort() const { return viewPort_; }
+    void setViewPort(const Rectangle& viewPort);
+    /// Window pixels per stage unit, horizontally (the density text is drawn at).
+    float contentScaleFactor() const;
+    Point windowToStage(Point window) const;
+    Point stageToWindow(Point stagePoint) const;
+
+    /// Makes the root on the first call (adding it to the stage and dispatching "rootCreated" with the root
+    /// as data), then runs frames and takes touches.
+    void start();
+    /// Stops frames and touches; with suspendRendering the layer is not drawn either until start().
+    void stop(bool suspendRendering = false);
+    bool isStarted() const { return started_; }
+    bool isRenderingSuspended() const { return suspended_; }
+
+    /// 0 draws textures with nearest filtering by default, anything higher with linear filtering.
+    int antiAliasing() const { return antiAliasing_; }
+    void setAntiAliasing(int level) { antiAliasing_ = level; }
+    bool multitouchEnabled() const { return touches_.multitouchEnabled(); }
+    /// Also switches the native stage's touch points on or off.
+    void setMultitouchEnabled(bool on);
+
+    /// Dispatches "enterFrame" (data: elapsed ms) on the engine and on every stage object listening for it.
+    void advanceTime(double ms);
+    /// Draws the layer: the tree when something changed since the last frame, else the cached picture.
+    void render(SDL_Renderer* renderer);
+    /// Whether the next render must draw the tree.
+    bool needsRedraw() const;
+    /// Draw calls of the last tree drawn, and frames drawn from the tree so far.
+    int drawCalls() const { return drawCalls_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+    /// The stage as the viewport shows it (viewport size in pixels, stage colour behind), read back from an
+    /// offscreen target of the render context. Throws std::runtime_error without one.
+    Ref<BitmapData> drawToBitmapData() const;
+
+    TouchProcessor& touchProcessor() { return touches_; }
+
+private:
+    void onNativePointer(runtime::Event& e);
+    Matrix stageMatrix() const;
+    void releaseLayer();
+
+    RootFactory factory_;
+    Ref<NativeStage> native_;
+    Ref<Stage> stage_;
+    Ref<DisplayObject> root_;
+    Rectangle viewPort_;
+    TouchProcessor touches_;
+    std::map<int, int>
+        nativeTouchIds_;  // native touch point id -> engine touch id of presses the engine took
+    std::vector<runtime::ListenerId> nativeListeners_;
+    bool started_ = false, suspended_ = false;
+    int antiAliasing_ = 1;
+    int drawCalls_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    double time_ = 0;
+    SDL_Texture* layer_ = nullptr;
+    SDL_Renderer* layerRenderer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    bool layerValid_ = false;
+    Engine* previousCurrent_ = nullptr;
+};
+
+}  // namespace engine

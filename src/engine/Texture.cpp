@@ -1,0 +1,162 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/BitmapData.h"
+
+namespace engine {
+namespace {
+
+// Every live concrete texture, for the statistics and for dropping device textures after a device reset.
+ConcreteTexture* liveHead = nullptr;
+TextureStats liveStats;
+
+}  // namespace
+
+TextureStats textureStats() {
+    return liveStats;
+}
+
+ConcreteTexture::ConcreteTexture(int w, int h, bool hasAlpha, float scale)
+    : pixelWidth_(w), pixelHeight_(h), hasAlpha_(hasAlpha), scale_(scale > 0 ? scale : 1) {
+    nextLive_ = liveHead;
+    if (liveHead) liveHead->prevLive_ = this;
+    liveHead = this;
+    ++liveStats.count;
+    liveStats.bytes += std::size_t(w) * h * 4;
+}
+
+ConcreteTexture::~ConcreteTexture() {
+    dispose();
+}
+
+void ConcreteTexture::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    releaseDevice();
+    bitmap_.reset();
+    encoded_ = {};
+    pending_ = {};
+    if (prevLive_) prevLive_->nextLive_ = nextLive_;
+    if (nextLive_) nextLive_->prevLive_ = prevLive_;
+    if (liveHead == this) liveHead = nextLive_;
+    prevLive_ = nextLive_ = nullptr;
+    --liveStats.count;
+    liveStats.bytes -= std::size_t(pixelWidth_) * pixelHeight_ * 4;
+}
+
+void ConcreteTexture::releaseDevice() {
+    if (device_) SDL_DestroyTexture(device_);
+    device_ = nullptr;
+    deviceRenderer_ = nullptr;
+}
+
+void ConcreteTexture::setSmoothing(bool s) {
+    smoothing_ = s;
+    if (device_) SDL_SetTextureScaleMode(device_, s ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+std::vector<std::uint32_t> ConcreteTexture::readSourcePixels() const {
+    if (disposed_) return {};
+    if (bitmap_) return bitmap_->pixels();
+    if (!pending_.empty()) return pending_;
+    if (!encoded_.empty()) {
+        auto r = runtime::decodeImage(encoded_);
+        if (r.ok()) return std::move(r.image.pixels);
+        SDL_Log("%s", r.error.c_str());
+    }
+    return {};
+}
+
+SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
+    if (disposed_) return nullptr;
+    if (device_ && deviceRenderer_ == renderer) return device_;
+    releaseDevice();
+    std::vector<std::uint32_t> decoded;
+    const std::uint32_t* pixels = nullptr;
+    if (bitmap_) {
+        pixels = bitmap_->pixels().data();
+    } else if (!pending_.empty()) {
+        pixels = pending_.data();
+    } else {
+        decoded = readSourcePixels();
+        if (decoded.size() != std::size_t(pixelWidth_) * pixelHeight_) return nullptr;
+        pixels = decoded.data();
+    }
+    device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixelWidth_,
+                                pixelHeight_);
+    if (!device_) {
+        SDL_Log("TEXTURE: cannot create a %dx%d texture: %s", pixelWidth_, pixelHeight_, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(device_, nullptr, pixels, pixelWidth_ * 4);
+    SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device_, smoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    deviceRenderer_ = renderer;
+    // Pixels that can be decoded again from the kept bytes need not stay in memory twice.
+    if (!encoded_.empty()) pending_ = {};
+    return device_;
+}
+
+void ConcreteTexture::updateFromSource() {
+    if (device_ && bitmap_) SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+}
+
+void ConcreteTexture::forgetDeviceTextures(SDL_Renderer* renderer) {
+    for (ConcreteTexture* t = liveHead; t; t = t->nextLive_)
+        if (!renderer || t->deviceRenderer_ == renderer) t->releaseDevice();
+}
+
+Ref<Texture> Texture::fromBitmapData(Ref<BitmapData> bitmap, float scale) {
+    if (!bitmap) return nullptr;
+    auto* t = new ConcreteTexture(bitmap->width(), bitmap->height(), bitmap->transparent(), scale);
+    t->bitmap_ = std::move(bitmap);
+    return Ref<Texture>(t);
+}
+
+Ref<Texture> Texture::fromEncodedBytes(std::vector<std::uint8_t> bytes, float scale) {
+    auto r = runtime::decodeImage(bytes);
+    if (!r.ok()) {
+        SDL_Log("%s", r.error.c_str());
+        return nullptr;
+    }
+    return fromDecodedImage(std::move(bytes), std::move(r.image), scale);
+}
+
+Ref<Texture> Texture::fromDecodedImage(std::vector<std::uint8_t> bytes, runtime::DecodedImage image,
+                                       float scale) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != std::size_t(image.width) * image.height)
+        return nullptr;
+    auto* t = new ConcreteTexture(image.width, image.height, image.hasAlpha, scale);
+    t->encoded_ = std::move(bytes);
+    t->pending_ = std::move(image.pixels);
+    return Ref<Texture>(t);
+}
+
+Ref<Texture> Texture::fromColor(float width, float height, std::uint32_t argb, float scale) {
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    return fromBitmapData(runtime::make<BitmapData>(w, h, true, argb), scale);
+}
+
+Ref<Texture> Texture::fromTexture(Ref<Texture> parent, Rectangle region, std::optional<Rectangle> frame) {
+    if (!parent) throw std::invalid_argument("Texture::fromTexture: null parent");
+    return Ref<Texture>(new SubTexture(std::move(parent), region, frame));
+}
+
+SubTexture::SubTexture(Ref<Texture> parent, Rectangle region, std::optional<Rectangle> frame)
+    : parent_(std::move(parent)), region_(region), frame_(frame) {}
+
+Rectangle SubTexture::uvRect() const {
+    const Rectangle p = parent_->uvRect();
+    const float pw = parent_->regionWidth(), ph = parent_->regionHeight();
+    return {p.x + region_.x / pw * p.width, p.y + region_.y / ph * p.height, region_.width / pw * p.width,
+            region_.height / ph * p.height};
+}
+
+}  // namespace engine

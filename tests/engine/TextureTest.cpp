@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/BitmapData.h"
+#include "engine/Quad.h"
+#include "engine/TextureAtlas.h"
+
+namespace {
+
+using engine::Rectangle;
+using engine::Texture;
+using engine::TextureAtlas;
+using runtime::make;
+
+const char* ATLAS_XML = R"(<?xml version="1.0"?>
+<TextureAtlas imagePath="items_txt.png">
+  <SubTexture name="cat_0002" x="64" y="0" width="32" height="32"/>
+  <SubTexture name="cat_0001" x="0" y="0" width="64" height="32"/>
+  <SubTexture name="trimmed" x="0" y="32" width="20" height="10" frameX="-6" frameY="-4" frameWidth="40" frameHeight="30"/>
+  <SubTexture name="dog" x="96" y="0" width="32" height="64"/>
+</TextureAtlas>)";
+
+TEST(TextureAtlas, RegionsFromXmlWithAndWithoutFramesAtTheTextureScale) {
+    auto tex = Texture::fromBitmapData(make<engine::BitmapData>(128, 64), 2);  // 64 x 32 units
+    EXPECT_FLOAT_EQ(tex->width(), 64);
+    TextureAtlas atlas(tex, ATLAS_XML);
+    EXPECT_EQ(atlas.imagePath(), "items_txt.png");
+
+    auto plain = atlas.getTexture("cat_0001");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name(), "cat_0001");
+    EXPECT_FLOAT_EQ(plain->width(), 32);
+    EXPECT_FLOAT_EQ(plain->height(), 16);
+    EXPECT_FALSE(plain->frame());
+    EXPECT_EQ(plain->uvRect(), (Rectangle{0, 0, 0.5f, 0.5f}));
+    EXPECT_EQ(plain->root(), tex->root());
+
+    auto trimmed = atlas.getTexture("trimmed");
+    ASSERT_TRUE(trimmed->frame());
+    EXPECT_EQ(*trimmed->frame(), (Rectangle{-3, -2, 20, 15}));
+    EXPECT_FLOAT_EQ(trimmed->width(), 20);  // the frame's size
+    EXPECT_FLOAT_EQ(trimmed->regionWidth(), 10);
+    // An image of a trimmed texture measures its frame.
+    engine::Image image(trimmed);
+    EXPECT_FLOAT_EQ(image.width(), 20);
+    EXPECT_FLOAT_EQ(image.height(), 15);
+
+    EXPECT_FALSE(atlas.getTexture("missing"));
+    EXPECT_EQ(atlas.getTexture("dog"), atlas.getTexture("dog"));  // one object per region
+
+    std::vector<std::string> names;
+    for (auto& t : atlas.getTextures("cat_")) names.push_back(t->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"cat_0001", "cat_0002"}));
+    EXPECT_EQ(atlas.getNames().size(), 4u);
+}
+
+TEST(TextureAtlas, FilledRegionByRegionAtRunTime) {
+    TextureAtlas atlas(Texture::fromColor(100, 100, 0xFFFFFFFF));
+    atlas.addRegion("b", {10, 10, 20, 20});
+    atlas.addRegion("a", {0, 0, 10, 10}, Rectangle{-5, -5, 20, 20});
+    EXPECT_EQ(atlas.getNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(*atlas.getRegion("b"), (Rectangle{10, 10, 20, 20}));
+    EXPECT_EQ(*atlas.getFrame("a"), (Rectangle{-5, -5, 20, 20}));
+    EXPECT_FALSE(atlas.getFrame("b"));
+    atlas.addRegion("b", {0, 0, 5, 5});  // replaces
+    EXPECT_FLOAT_EQ(atlas.getTexture("b")->width(), 5);
+    atlas.removeRegion("b");
+    EXPECT_FALSE(atlas.getTexture("b"));
+}
+
+TEST(TextureAtlas, RejectsWhatIsNotAnAtlas) {
+    auto tex = Texture::fromColor(4, 4, 0);
+    EXPECT_THROW(TextureAtlas(tex, "<TextureAtlas><unclosed"), std::invalid_argument);
+    EXPECT_THROW(TextureAtlas(tex, "<Other/>"), std::invalid_argument);
+    EXPECT_THROW(TextureAtlas(nullptr), std::invalid_argument);
+}
+
+TEST(Textures, LiveCounterCountsPixelMemoryUntilDisposed) {
+    const auto before = engine::textureStats();
+    auto a = Texture::fromColor(10, 20, 0xFF000000);
+    auto b = Texture::fromColor(8, 8, 0xFF000000, 2);  // 16 x 16 pixels
+    auto region = Texture::fromTexture(a, {0, 0, 5, 5});
+    EXPECT_EQ(engine::textureStats().count, before.count + 2);
+    EXPECT_EQ(engine::textureStats().bytes, before.bytes + (10 * 20 + 16 * 16) * 4);
+    a->dispose();  // freed now although the region still holds it
+    EXPECT_EQ(engine::textureStats().count, before.count + 1);
+    b.reset();  // freed with its last reference
+    EXPECT_EQ(engine::textureStats().count, before.count);
+    EXPECT_EQ(engine::textureStats().bytes, before.bytes);
+}
+
+TEST(Textures, FromEncodedBytesKeepsTheSourceAndRefusesBrokenData) {
+    const std::vector<std::uint32_t> px = {0xFF112233u, 0x80445566u};
+    auto png = runtime::encodePng(px.data(), 2, 1, true);
+    auto t = Texture::fromEncodedBytes(png, 1);
+    ASSERT_TRUE(t);
+    EXPECT_FLOAT_EQ(t->width(), 2);
+    EXPECT_EQ(t->root()->readSourcePixels(), px);
+    EXPECT_FALSE(Texture::fromEncodedBytes({1, 2, 3}));
+}
+
+}  // namespace
