@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "runtime/Clock.h"
@@ -142,7 +143,36 @@ void Application::render() {
     // A painter may remove renderers while it runs; the copy keeps this frame's list intact.
     std::vector<Renderer> painters = renderers_;
     for (auto& r : painters) guarded("render", [&] { r.paint(renderer_); });
+    if (!captures_.empty()) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width_ * 4) !=
+            0) {
+            console(sdlError("RUNTIME: reading the frame back failed"));
+            pixels.clear();
+        }
+        auto captures = std::move(captures_);
+        captures_.clear();
+        for (auto& capture : captures) guarded("capture", [&] { capture(pixels, width_, height_); });
+    }
     SDL_RenderPresent(renderer_);
+}
+
+bool Application::readFrame(std::vector<std::uint32_t>& pixels) const {
+    if (!surface_) return false;
+    pixels.resize(static_cast<std::size_t>(width_) * height_);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) +
+                          static_cast<std::size_t>(y) * surface_->pitch;
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width_, row,
+                    static_cast<std::size_t>(width_) * 4);
+    }
+    SDL_UnlockSurface(surface_);
+    return true;
+}
+
+void Application::captureNextFrame(std::function<void(const std::vector<std::uint32_t>&, int, int)> capture) {
+    captures_.push_back(std::move(capture));
 }
 
 void Application::pollEvents() {

@@ -80,6 +80,13 @@ public:
     void setInputHandler(std::function<void(const InputEvent&)> handler);
     void setBackground(std::uint32_t rgb) { options_.background = rgb; }
 
+    /// The pixels of the last frame drawn (both layers), ARGB8888, row by row: headless only (the surface
+    /// keeps them); false with a window, where captureNextFrame serves.
+    bool readFrame(std::vector<std::uint32_t>& pixels) const;
+    /// Calls `capture` with the pixels of the next frame drawn, before it is presented.
+    void captureNextFrame(
+        std::function<void(const std::vector<std::uint32_t>& pixels, int width, int height)> capture);
+
     /// Queues input as an SDL event, dispatched at the next frame's poll in order with real events (the
     /// headless runner's path). Pointer id 0 travels as the mouse, other ids as touch fingers.
     void injectPointer(InputEvent::Type type, float x, float y, int pointerId);
@@ -112,6 +119,7 @@ private:
     std::vector<Renderer> renderers_;
     RendererId nextRendererId_ = 1;
     std::function<void(const InputEvent&)> inputHandler_;
+    std::vector<std::function<void(const std::vector<std::uint32_t>&, int, int)>> captures_;
     std::uint32_t injectEventType_ = 0;
     std::uint64_t frames_ = 0;
     double nextFrameDue_ = 0;

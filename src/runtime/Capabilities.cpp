@@ -28,6 +28,7 @@ std::string preferredLanguage() {
 
 void detectCapabilities() {
     Capabilities& caps = capabilities();
+    caps = Capabilities{};
     utsname info{};
     if (uname(&info) == 0) {
         // "6.1.0-18-amd64" -> "6.1": the kernel's major and minor version, as a phone reports "Android 13".

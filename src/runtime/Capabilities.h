@@ -19,7 +19,7 @@ struct Capabilities {
 /// The device's capabilities (mutable). UI thread.
 Capabilities& capabilities();
 
-/// Fills os (from uname), language (from SDL's preferred locales; "en-US" when none) and manufacturer from
+/// Resets every field to its default, then fills os (from uname), language (from SDL's preferred locales; "en-US" when none) and manufacturer from
 /// the machine. Works without SDL being initialised.
 void detectCapabilities();
 

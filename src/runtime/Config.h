@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +26,15 @@ struct Config {
     std::string saveDir;                ///< --save-dir DIR; empty: <storage>/saved
     /// --set KEY=VALUE, in command-line order (a later one for the same key wins).
     std::vector<std::pair<std::string, std::string>> sets;
-    /// Options registered by later layers and not interpreted here: name (without dashes) -> value.
-    std::map<std::string, std::string> extra;
 };
 
 /// The run's configuration (mutable: main fills it; tests may change it). UI thread.
 Config& config();
+
+/// Applies a configuration to the runtime: the device capabilities detected from the machine and then
+/// overridden by --os, --version-string, --lang, --manufacturer and --screen; the --set overrides of the
+/// settings; the --seed; the application folder (--app-dir, else `defaultAppDir`); the storage folder when
+/// --storage-dir is given; the --log console copy. Returns false when the console copy cannot be written.
+bool applyConfig(const Config& config, const std::string& defaultAppDir);
 
 }  // namespace runtime

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "runtime/Files.h"
@@ -35,8 +36,15 @@ public:
     std::string getString(const std::string& key, const std::string& fallback = {}) const;
 
     void set(const std::string& key, Value value) { data_[key] = std::move(value); }
+    void set(const std::string& key, bool flag) { data_[key] = flag; }
+    /// Every integer type is stored as an integer (never as a flag or a number).
+    template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void set(const std::string& key, T value) {
+        data_[key] = static_cast<std::int64_t>(value);
+    }
+    void set(const std::string& key, double number) { data_[key] = number; }
+    void set(const std::string& key, std::string text) { data_[key] = std::move(text); }
     void set(const std::string& key, const char* text) { data_[key] = std::string(text); }
-    void set(const std::string& key, int value) { data_[key] = std::int64_t{value}; }
     void remove(const std::string& key) { data_.erase(key); }
     void clear() { data_.clear(); }
     const std::map<std::string, Value>& data() const { return data_; }

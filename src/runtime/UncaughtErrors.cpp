@@ -12,17 +12,16 @@ EventDispatcher& uncaughtErrorEvents() {
 }
 
 void reportUncaught(const UncaughtError& error) {
-    bool logDefault = true;
+    Ref<Event> event = make<Event>(UNCAUGHT_ERROR, false, error);
     try {
-        Ref<Event> event = make<Event>(UNCAUGHT_ERROR, false, error);
-        logDefault = uncaughtErrorEvents().dispatchEvent(*event);
+        uncaughtErrorEvents().dispatchEvent(*event);
     } catch (const std::exception& e) {
         // The handler of uncaught errors failed itself: nothing is left to report to but the console.
         console(std::string("Uncaught error in uncaughtError handler: ") + e.what());
     } catch (...) {
         console("Uncaught error in uncaughtError handler: unknown exception");
     }
-    if (logDefault) console("Uncaught error in " + error.source + ": " + error.message);
+    if (!event->isDefaultPrevented()) console("Uncaught error in " + error.source + ": " + error.message);
 }
 
 void reportUncaught(const std::string& source, std::exception_ptr error) {

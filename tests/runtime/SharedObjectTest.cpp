@@ -1,0 +1,194 @@
+#include "runtime/SharedObject.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "runtime/Console.h"
+#include "support/TempDir.h"
+
+using runtime::FileError;
+using runtime::FileFault;
+using runtime::Files;
+using runtime::SharedObject;
+
+namespace {
+
+class SharedObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Files::setStorageDir(storage.path());
+        SharedObject::forgetAll();
+        hook = runtime::addConsoleHook([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        runtime::removeConsoleHook(hook);
+        Files::clearFaults();
+        Files::setWriteHook(nullptr);
+        SharedObject::forgetAll();
+    }
+    // The store as a fresh run would read it.
+    runtime::Ref<SharedObject> reread(const std::string& name) {
+        SharedObject::forgetAll();
+        return SharedObject::getLocal(name);
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    testsupport::TempDir storage;
+    std::vector<std::string> lines;
+    runtime::ConsoleHookId hook = 0;
+};
+
+}  // namespace
+
+TEST_F(SharedObjectTest, ValuesOfEveryTypeSurviveAFlush) {
+    auto so = SharedObject::getLocal("com.tolvi42.analysis42");
+    EXPECT_TRUE(so->data().empty());
+    so->set("first", true);
+    so->set("cachePlayTimes", 3);
+    so->set("big", std::int64_t{1} << 53);
+    so->set("ratio", 1.0);  // a whole number kept as a number, not an integer
+    so->set("inf", INFINITY);
+    so->set("name", "女孩 \"quoted\"");
+    ASSERT_EQ(so->flush(), FileError::None);
+    EXPECT_EQ(SharedObject::getLocal("com.tolvi42.analysis42"), so);  // one object per name in a run
+
+    auto back = reread("com.tolvi42.analysis42");
+    EXPECT_NE(back, so);
+    EXPECT_EQ(back->data(), so->data());
+    EXPECT_TRUE(std::holds_alternative<double>(*back->get("ratio")));
+    EXPECT_EQ(back->getInt("cachePlayTimes"), 3);
+    EXPECT_EQ(back->getNumber("cachePlayTimes"), 3.0);
+    EXPECT_EQ(back->getBool("cachePlayTimes", true), true);  // wrong type: the fallback
+    EXPECT_FALSE(back->has("missing"));
+}
+
+TEST_F(SharedObjectTest, NamesBecomeOneSafeFileName) {
+    EXPECT_EQ(SharedObject::fileName("vask.qd"), "stores/vask.qd.json");
+    EXPECT_EQ(SharedObject::fileName("../x/y"), "stores/%2E.%2Fx%2Fy.json");
+    auto so = SharedObject::getLocal("../evil");
+    so->set("k", 1);
+    ASSERT_EQ(so->flush(), FileError::None);
+    EXPECT_TRUE(Files::exists(storage / "stores" / "%2E.%2Fevil.json"));
+}
+
+TEST_F(SharedObjectTest, BrokenOrUnreadableStoreIsEmptyAndLogged) {
+    const std::string broken[] = {"{\"format\":\"dressup-store\",\"values\":{\"a\":tru", "", "[1,2]",
+                                  "{\"values\":{}}", "\xff\xfe\x00garbage"};
+    for (const std::string& content : broken) {
+        ASSERT_EQ(
+            Files::writeStorage(SharedObject::fileName("s"),
+                                {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}),
+            FileError::None);
+        lines.clear();
+        EXPECT_TRUE(reread("s")->data().empty()) << content;
+        EXPECT_TRUE(logged("local store \"s\" is broken, treated as empty")) << content;
+    }
+
+    auto so = reread("t");
+    so->set("v", 1);
+    ASSERT_EQ(so->flush(), FileError::None);
+    Files::addFault({FileFault::Read, "stores/t.json", FileError::Unreadable, 0, 1});
+    lines.clear();
+    EXPECT_TRUE(reread("t")->data().empty());
+    EXPECT_TRUE(logged("local store \"t\" unreadable (unreadable), treated as empty"));
+    EXPECT_EQ(reread("t")->getInt("v"), 1);  // the file itself was never touched
+}
+
+TEST_F(SharedObjectTest, FullDiskOnFlushKeepsTheOldStore) {
+    auto so = SharedObject::getLocal("vask.qd");
+    so->set("first", false);
+    ASSERT_EQ(so->flush(), FileError::None);
+    so->set("first", true);
+    so->set("more", "x");
+    Files::addFault({FileFault::Write, "vask.qd", FileError::DiskFull, 10, 1});
+    EXPECT_EQ(so->flush(), FileError::DiskFull);
+    EXPECT_TRUE(logged("local store \"vask.qd\" not written (disk full), old store kept"));
+    EXPECT_TRUE(so->getBool("first"));  // memory keeps the new values
+
+    auto back = reread("vask.qd");
+    EXPECT_FALSE(back->getBool("first", true));
+    EXPECT_FALSE(back->has("more"));
+    EXPECT_EQ(Files::list(storage / "stores"), std::vector<std::string>{"vask.qd.json"});
+}
+
+namespace {
+
+// Contents large enough that a write takes a while; every value says which version it belongs to.
+void fill(SharedObject& so, int version) {
+    so.clear();
+    so.set("version", version);
+    for (int i = 0; i < 2000; ++i)
+        so.set("key" + std::to_string(i), std::string(40, static_cast<char>('a' + version % 26)));
+}
+
+// A store is intact when it is one whole version: its marker and all its values agree.
+int intactVersion(SharedObject& so) {
+    if (!so.has("version")) return -1;
+    int version = static_cast<int>(so.getInt("version", -1));
+    for (int i = 0; i < 2000; ++i)
+        if (so.getString("key" + std::to_string(i)) != std::string(40, static_cast<char>('a' + version % 26)))
+            return -2;
+    return version;
+}
+
+}  // namespace
+
+TEST_F(SharedObjectTest, KilledInTheMiddleOfFlushLeavesTheOldOrTheNewStore) {
+    {
+        auto so = SharedObject::getLocal("crash");
+        fill(*so, 0);
+        ASSERT_EQ(so->flush(), FileError::None);
+    }
+    using S = runtime::WriteStage;
+    // A child kills itself at each stage of the write; then children are killed at random moments while
+    // they flush over and over.
+    const S stages[] = {S::Opened, S::HalfWritten, S::Written, S::Synced, S::Renamed};
+    int expectedAfter[] = {0, 0, 0, 0, 1};
+    for (int run = 0; run < 5 + 8; ++run) {
+        int before = intactVersion(*reread("crash"));
+        ASSERT_GE(before, 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runtime::setConsoleEcho(false);
+            if (run < 5) {
+                S killAt = stages[run];
+                Files::setWriteHook([killAt](S stage, const std::filesystem::path&) {
+                    if (stage == killAt) ::raise(SIGKILL);
+                });
+            }
+            auto so = SharedObject::getLocal("crash");
+            for (int version = before + 1;; ++version) {
+                fill(*so, version);
+                so->flush();
+            }
+        }
+        if (run >= 5) std::this_thread::sleep_for(std::chrono::microseconds(500 + 1700 * (run - 5)));
+        if (run >= 5) ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        lines.clear();
+        int after = intactVersion(*reread("crash"));
+        EXPECT_FALSE(logged("broken")) << "run " << run;
+        if (run < 5)
+            EXPECT_EQ(after, before + expectedAfter[run]) << "killed at stage " << run;
+        else
+            EXPECT_GE(after, before) << "run " << run;
+    }
+    // Killed writers may leave temporary files behind, never a broken store; the next flush still works.
+    auto so = reread("crash");
+    fill(*so, 100);
+    ASSERT_EQ(so->flush(), FileError::None);
+    EXPECT_EQ(intactVersion(*reread("crash")), 100);
+}
