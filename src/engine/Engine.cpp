@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/Painter.h"
@@ -89,7 +90,7 @@ void Engine::onNativePointer(runtime::Event& e) {
     const auto known = nativeTouchIds_.find(pe.touchPointID());
     if (e.type() == NativeStage::TOUCH_BEGIN) {
         // A press on a touchable native object belongs to that object, not to the engine beneath it.
-        if (e.target() != native_.get() || known != nativeTouchIds_.end()) return;
+        if (e.target() != native_.get() || e.isPropagationStopped() || known != nativeTouchIds_.end()) return;
         nativeTouchIds_[pe.touchPointID()] = pe.touchPointID();
         touches_.enqueue(pe.touchPointID(), TouchPhase::Began, p.x, p.y, now);
     } else if (e.type() == NativeStage::TOUCH_MOVE) {

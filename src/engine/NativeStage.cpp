@@ -95,7 +95,8 @@ void NativeStage::handleInput(const runtime::InputEvent& input) {
     switch (input.type) {
         case Type::PointerDown:
             if (input.primary) {
-                mouseDownTarget_ = target;
+                mouseDownOnStage_ = target == this;
+                mouseDownTarget_ = mouseDownOnStage_ ? nullptr : target;
                 dispatchPointer(target.get(), MOUSE_DOWN, input, p);
             }
             if (touches) dispatchPointer(target.get(), TOUCH_BEGIN, input, p);
@@ -109,7 +110,9 @@ void NativeStage::handleInput(const runtime::InputEvent& input) {
             if (touches) dispatchPointer(target.get(), TOUCH_END, input, p);
             if (input.primary) {
                 Ref<DisplayObject> down = std::move(mouseDownTarget_);
-                if (down == target) dispatchPointer(target.get(), CLICK, input, p);
+                const bool sameObject = mouseDownOnStage_ ? target == this : down && down == target;
+                mouseDownOnStage_ = false;
+                if (sameObject) dispatchPointer(target.get(), CLICK, input, p);
             }
             break;
         }

@@ -82,7 +82,7 @@ public:
 
     /// The object with keyboard focus (key events go to it and bubble), or null for the stage.
     DisplayObject* focus() const { return focus_.get(); }
-    void setFocus(DisplayObject* object) { focus_ = object; }
+    void setFocus(DisplayObject* object) { focus_ = object == this ? nullptr : object; }
 
     /// Dispatches pointer and key input given in window pixels.
     void handleInput(const runtime::InputEvent& input);
@@ -119,7 +119,8 @@ private:
     std::string scaleMode_ = "noScale", align_ = "TL", multitouchMode_ = "none";
     Matrix content_;
     Ref<DisplayObject> focus_;
-    Ref<DisplayObject> mouseDownTarget_;
+    Ref<DisplayObject> mouseDownTarget_;  // null while the press is on the stage itself (no self-reference)
+    bool mouseDownOnStage_ = false;
     int drawCalls_ = 0;
     Metrics metrics_{*this};
 };

@@ -153,9 +153,10 @@ std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& m
                            background >> 24);
     SDL_RenderClear(renderer);
     Painter painter(renderer);
-    painter.begin({});
+    // The matrix is the base, so text drawn into the bitmap is laid out at the bitmap's density.
+    painter.begin(matrix);
     if (object.visible()) {
-        painter.pushState(matrix, object.alpha(), object.blendMode());
+        painter.pushState({}, object.alpha(), object.blendMode());
         object.render(painter);
         painter.popState();
     }
