@@ -3,6 +3,7 @@
 
 python3 tools/artgen/gui_preview.py gui OUT.png     the game screen's modes, the dialogs and every GUI picture
 python3 tools/artgen/gui_preview.py title OUT.png   the title scene and the world map with its buildings
+python3 tools/artgen/gui_preview.py main OUT.png    every other picture of the main module
 It lays the package's nodes out the way the builder does (positions, scales, pictures at the package's texture
 scale, text fields as plain text) into one SVG and rasterises it.
 """
@@ -189,6 +190,9 @@ def main():
     what, out = sys.argv[1], sys.argv[2]
     if what == "gui":
         gui_sheet(out)
+    elif what == "main":
+        import gui_main_preview
+        gui_main_preview.parts_sheet(out)
     else:
         import gui_main_preview
         gui_main_preview.title_sheet(out)

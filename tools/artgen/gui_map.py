@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Generates the world map's art for the main module: the map picture (three 614 x 1023 sections side by side),
+the high-cloud overlay, the building pictures and click effect, the drifting clouds and the placement file.
+
+Run from the repository root: python3 tools/artgen/gui_map.py
+Map coordinates: the map is 614 wide and 3 x 1023 tall, y growing downwards from its top; a placement point
+(x, y) (origin bottom-left, y upwards) stands at (x, 3069 - y). Section 0 is the bottom third of the map and is the
+left third of the picture.
+"""
+
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from gui_kit import (CORAL, CREAM, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, circle, darker, ellipse, f, grey,
+                     group, lighter, path, poly, rect, rounded_star, text)
+from gui_scenery import (LEAF, TRUNK, boutique, bush, catmull_rom, flower, fluffy_cloud, house, pine,
+                         sample_catmull_rom, tree)
+import gui_icons as icon
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+MAIN = os.path.join(ROOT, "assets", "main")
+SECTION_W, SECTION_H, SECTIONS = 614, 1023, 3
+MAP_H = SECTION_H * SECTIONS
+
+PLACEMENT = [("buttons/gameroom", 153, 200), ("buttons/house", 493, 415), ("buttons/mart", 395, 593),
+             ("buttons/painting", 123, 699), ("buttons/shop", 103, 913), ("buttons/shop", 430, 1085),
+             ("buttons/painting", 370, 1310), ("buttons/painting", 73, 1480), ("buttons/painting", 88, 1643),
+             ("buttons/painting", 250, 1781), ("buttons/painting", 460, 1953), ("buttons/painting", 270, 2083),
+             ("buttons/painting", 240, 2433), ("buttons/painting", 462, 2544), ("buttons/painting", 435, 2695),
+             ("buttons/painting", 260, 2790)]
+BUILDING = 150           # the hit area, and the building picture's size after its 0.9 x 0.85 scale
+STAND_W, STAND_H = 167, 176
+
+GRASS = "#B9E29A"
+GRASS_PARK = "#A3D98A"
+SAND = "#F8E3B2"
+SEA = "#8ED3F2"
+LAVENDER = "#DCCFF3"
+PAVING = "#F3E6D8"
+
+
+def buildings():
+    """Top-left corners of the building pictures in map coordinates."""
+    return [(x, MAP_H - y) for _, x, y in PLACEMENT]
+
+
+def path_points():
+    pts = [(300, MAP_H + 20)]
+    for x, y in buildings():
+        pts.append((min(560, max(50, x + 75)), y + BUILDING - 8))
+    pts.append((300, 262))
+    return pts
+
+
+class Keepout:
+    """Places already used (path, buildings, water): decorations keep away from them."""
+
+    def __init__(self):
+        self.samples = sample_catmull_rom(path_points(), 30)
+        self.boxes = [(x - 12, y - 20, x + BUILDING + 12, y + BUILDING + 14) for x, y in buildings()]
+        self.discs = []
+
+    def free(self, x, y, r):
+        for px, py in self.samples:
+            if (px - x) ** 2 + (py - y) ** 2 < (r + 30) ** 2:
+                return False
+        for x0, y0, x1, y1 in self.boxes:
+            if x0 - r < x < x1 + r and y0 - r < y < y1 + r * 0.3:
+                return False
+        for cx, cy, rr in self.discs:
+            if (cx - x) ** 2 + (cy - y) ** 2 < (rr + r) ** 2:
+                return False
+        return True
+
+    def take(self, x, y, r):
+        self.discs.append((x, y, r))
+
+
+def scatter(rng, keep, count, y0, y1, r_range, draw, x0=10, x1=604, tries=40):
+    out = []
+    for _ in range(count):
+        for _ in range(tries):
+            x = rng.uniform(x0, x1)
+            y = rng.uniform(y0, y1)
+            r = rng.uniform(*r_range)
+            if keep.free(x, y, r):
+                keep.take(x, y, r)
+                out.append((y, draw(x, y, r)))
+                break
+    return out
+
+
+def landscape():
+    rng = random.Random(20240611)
+    keep = Keepout()
+    back = []      # ground, water, paths: drawn first
+    items = []     # (y, svg) standing things, drawn in y order so that lower ones overlap higher ones
+
+    # Ground bands: castle hills (top), beach, park, town (bottom).
+    back.append(rect(0, 0, SECTION_W, MAP_H, 0, fill=GRASS))
+    back.append(path("M0 0 H614 V930 Q460 880 300 935 Q150 985 0 930 Z", fill=LAVENDER))
+    for i, (y, amp, col) in enumerate(((260, 40, "#E6DBF7"), (520, 50, "#D2C3EF"), (760, 45, "#E2D6F6"))):
+        back.append(path("M0 %s Q160 %s 310 %s T614 %s V%s H0 Z" % (f(y), f(y - amp), f(y), f(y - amp * 0.4),
+                                                                      f(y + 200)), fill=col))
+    back.append(path("M0 930 Q150 985 300 935 Q460 880 614 930 V1590 Q470 1640 300 1600 Q140 1560 0 1610 Z",
+                     fill=SAND))
+    back.append(path("M0 1610 Q140 1560 300 1600 Q470 1640 614 1590 V2150 Q450 2110 300 2140 Q140 2170 0 2130 Z",
+                     fill=GRASS_PARK))
+    # Sea along the left of the beach and a cove at the right.
+    sea_left = "M0 960 Q70 990 60 1080 Q40 1180 70 1270 Q90 1350 40 1400 Q20 1420 0 1420 Z"
+    back.append(path(sea_left, fill=SEA))
+    back.append(path(sea_left, fill="none", stroke=WHITE, sw=5, opacity=0.7))
+    keep.discs.append((20, 1190, 80))
+    cove = (565, 1500, 165, 118)
+    back.append(ellipse(cove[0], cove[1], cove[2] + 10, cove[3] + 10, fill=lighter(SAND, 0.4)))
+    back.append(ellipse(*cove, fill=SEA))
+    back.append(ellipse(cove[0] + 10, cove[1] + 12, cove[2] - 30, cove[3] - 30, fill=darker(SEA, 0.1)))
+    keep.discs.append((cove[0], cove[1], 150))
+    for k in range(9):
+        wx = 440 + (k % 3) * 55 + (k // 3) * 15
+        wy = 1440 + (k // 3) * 45
+        back.append(path("M%s %s q8 -6 16 0 q8 6 16 0" % (f(wx), f(wy)), fill="none", stroke=WHITE, sw=2.5,
+                         opacity=0.8))
+    for k in range(6):
+        wy = 1020 + k * 65
+        back.append(path("M%s %s q6 -5 12 0 q6 5 12 0" % (f(8 + (k % 2) * 10), f(wy)), fill="none", stroke=WHITE,
+                         sw=2.2, opacity=0.8))
+    # Park pond and flower beds.
+    pond = (180, 1935, 88, 52)
+    back.append(ellipse(pond[0], pond[1], pond[2] + 8, pond[3] + 8, fill="#7FC27A"))
+    back.append(ellipse(*pond, fill="#9FDCF2"))
+    back.append(ellipse(pond[0] - 20, pond[1] - 12, 30, 10, fill=WHITE, opacity=0.5))
+    for lx, ly in ((150, 1950), (215, 1920), (190, 1960)):
+        back.append(ellipse(lx, ly, 11, 6, fill="#6DBE6A"))
+    keep.discs.append((pond[0], pond[1], 95))
+    # Town: paved plaza and streets under the path.
+    back.append(path("M0 2150 Q140 2170 300 2140 Q450 2110 614 2150 V3069 H0 Z", fill="#C4E7A8"))
+    for bx, by in buildings()[:5]:
+        back.append(rect(bx - 8, by + 100, BUILDING + 16, 62, 26, fill=PAVING, stroke="#E5D3C0", sw=2))
+    for y in range(2230, 3069, 170):
+        back.append(rect(0, y, 614, 6, 3, fill="#D6EDBF"))
+
+    # The path: a wide cream ribbon with a dotted centre line.
+    d = catmull_rom(path_points())
+    back.append(path(d, fill="none", stroke="#D9BFA0", sw=46))
+    back.append(path(d, fill="none", stroke="#FBEBD3", sw=38))
+    back.append(path(d, fill="none", stroke=WHITE, sw=4, extra='stroke-dasharray="2 14"'))
+
+    # Castle at the top, behind building 16.
+    items.append((270, castle(300, 268)))
+    keep.discs.append((300, 150, 170))
+
+    # Town houses, shops and lamps.
+    palette = [(CREAM, CORAL), ("#FFE9D6", ROSE), ("#EAF6FF", SKY), ("#F1FFF8", "#4CC2A6"), ("#FFF6D8", "#F4A43C")]
+
+    def town_house(x, y, r):
+        wall, roof = palette[rng.randrange(len(palette))]
+        return house(x, y, r * 1.6, r * 1.5, wall, roof)
+    items += scatter(rng, keep, 26, 2170, 3050, (26, 36), town_house)
+    items += scatter(rng, keep, 26, 2170, 3060, (12, 20), lambda x, y, r: tree(x, y, r, LEAF))
+    items += scatter(rng, keep, 20, 2170, 3060, (6, 9), lambda x, y, r: flower(x, y, r,
+                                                                               [CORAL, ROSE, GOLD, LILAC][int(r) % 4]))
+    # Park: many trees, bushes and flowers.
+    items += scatter(rng, keep, 36, 1600, 2140, (13, 22),
+                     lambda x, y, r: tree(x, y, r, [LEAF, "#8BD27A", "#69BE6B"][int(r) % 3]))
+    items += scatter(rng, keep, 18, 1600, 2140, (10, 16),
+                     lambda x, y, r: bush(x, y, r, "#79C96E", [CORAL, WHITE, GOLD][int(r) % 3]))
+    items += scatter(rng, keep, 30, 1600, 2140, (5, 8), lambda x, y, r: flower(x, y, r, [ROSE, GOLD, WHITE][int(r) % 3]))
+    # Beach: palms, umbrellas, shells.
+    items += scatter(rng, keep, 12, 960, 1580, (18, 26), lambda x, y, r: palm(x, y, r), x0=80)
+    items += scatter(rng, keep, 9, 960, 1580, (14, 18), lambda x, y, r: umbrella(x, y, r,
+                                                                                [ROSE, SKY, GOLD][int(r) % 3]), x0=80)
+    items += scatter(rng, keep, 14, 960, 1580, (4, 6), lambda x, y, r: shell(x, y, r), x0=80)
+    # Castle hills: pines and lavender bushes.
+    items += scatter(rng, keep, 30, 40, 920, (22, 34), lambda x, y, r: pine(x, y, r * 2.2,
+                                                                             ["#6CC3A0", "#5BB58A"][int(r) % 2]))
+    items += scatter(rng, keep, 22, 40, 920, (9, 14), lambda x, y, r: bush(x, y, r, "#B49BE3", WHITE))
+
+    items.sort(key=lambda it: it[0])
+    return "".join(back) + "".join(s for _, s in items)
+
+
+def castle(cx, base):
+    """A pastel castle standing on (cx, base), about 280 wide and 240 high."""
+    wall, edge, roof = "#FFF3F8", darker("#FFF3F8", 0.5), ROSE
+    parts = [ellipse(cx, base, 160, 16, fill="#3A2038", opacity=0.14),
+             rect(cx - 110, base - 130, 220, 130, 6, fill=wall, stroke=edge, sw=2.5),
+             rect(cx + 20, base - 130, 90, 130, 0, fill=darker(wall, 0.06))]
+    for i in range(9):
+        parts.append(rect(cx - 110 + i * 25, base - 145, 14, 18, 2, fill=wall, stroke=edge, sw=2))
+    for tx, h, w in ((-125, 190, 50), (125, 190, 50), (-55, 215, 44), (55, 215, 44), (0, 250, 60)):
+        x0 = cx + tx - w / 2
+        parts.append(rect(x0, base - h, w, h, 4, fill=wall, stroke=edge, sw=2.5))
+        parts.append(rect(x0 + w * 0.55, base - h, w * 0.45, h, 0, fill=darker(wall, 0.06)))
+        parts.append(poly([(x0 - 6, base - h + 2), (x0 + w / 2, base - h - w * 1.2), (x0 + w + 6, base - h + 2)],
+                          fill=roof, stroke=darker(roof, 0.3), sw=2.5))
+        parts.append(poly([(x0 + w / 2, base - h - w * 1.2), (x0 + w + 6, base - h + 2), (x0 + w / 2, base - h + 2)],
+                          fill=darker(roof, 0.12)))
+        parts.append(path("M%s %s v-22" % (f(x0 + w / 2), f(base - h - w * 1.2)), stroke=edge, sw=2, fill="none"))
+        parts.append(poly([(x0 + w / 2, base - h - w * 1.2 - 22), (x0 + w / 2 + 18, base - h - w * 1.2 - 16),
+                           (x0 + w / 2, base - h - w * 1.2 - 10)], fill=[GOLD, MINT, SKY][int(abs(tx)) % 3]))
+        parts.append(rect(x0 + w * 0.3, base - h + 30, w * 0.4, w * 0.5, w * 0.2, fill=SKY, stroke=edge, sw=1.5))
+    parts.append(path("M%s %s v-52 a32 32 0 0 1 64 0 v52 Z" % (f(cx - 32), f(base)), fill=darker(roof, 0.2),
+                      stroke=edge, sw=2.5))
+    parts.append(rounded_star(cx, base - 200, 10, fill=GOLD))
+    return "".join(parts)
+
+
+def palm(x, y, r):
+    parts = [ellipse(x + r * 0.3, y, r * 0.9, r * 0.2, fill="#3A2038", opacity=0.12),
+             path("M%s %s Q%s %s %s %s" % (f(x), f(y), f(x - r * 0.15), f(y - r), f(x + r * 0.25), f(y - r * 2)),
+                  fill="none", stroke=TRUNK, sw=r * 0.22)]
+    top = (x + r * 0.25, y - r * 2)
+    for a in (-160, -120, -60, -20, 30, 150):
+        rad = math.radians(a)
+        ex, ey = top[0] + math.cos(rad) * r * 1.2, top[1] + math.sin(rad) * r * 0.8 + r * 0.3
+        mx, my = top[0] + math.cos(rad) * r * 0.6, top[1] + math.sin(rad) * r * 0.6 - r * 0.35
+        parts.append(path("M%s %s Q%s %s %s %s" % (f(top[0]), f(top[1]), f(mx), f(my), f(ex), f(ey)),
+                          fill="none", stroke="#4FAF6A", sw=r * 0.28))
+    parts.append(circle(top[0] - r * 0.1, top[1] + r * 0.15, r * 0.14, fill="#8B5A3C"))
+    return "".join(parts)
+
+
+def umbrella(x, y, r, colour):
+    return "".join([
+        ellipse(x + r * 0.4, y, r * 1.0, r * 0.25, fill="#3A2038", opacity=0.12),
+        path("M%s %s L%s %s" % (f(x), f(y), f(x), f(y - r * 1.6)), stroke=WHITE, sw=r * 0.12, fill="none"),
+        path("M%s %s Q%s %s %s %s Z" % (f(x - r * 1.1), f(y - r * 1.4), f(x), f(y - r * 2.8), f(x + r * 1.1),
+                                        f(y - r * 1.4)), fill=colour, stroke=darker(colour, 0.3), sw=1.5),
+        path("M%s %s Q%s %s %s %s" % (f(x), f(y - r * 1.4), f(x + r * 0.2), f(y - r * 2.2), f(x), f(y - r * 2.1)),
+             fill="none", stroke=WHITE, sw=r * 0.12),
+        rect(x - r * 1.3, y - r * 0.35, r * 1.0, r * 0.4, r * 0.15, fill=WHITE, stroke="#E0C9A8", sw=1),
+    ])
+
+
+def shell(x, y, r):
+    return ellipse(x, y, r, r * 0.75, fill="#FFD3D9", stroke="#F09AAF", sw=1)
+
+
+def map_picture():
+    s = Svg(SECTION_W * SECTIONS, SECTION_H)
+    s.define('<g id="land">%s</g>' % landscape())
+    for i in range(SECTIONS):
+        top = MAP_H - SECTION_H * (i + 1)
+        s.add('<svg x="%d" y="0" width="%d" height="%d" viewBox="0 %d %d %d" overflow="hidden">'
+              '<use xlink:href="#land"/></svg>' % (SECTION_W * i, SECTION_W, SECTION_H, top, SECTION_W, SECTION_H))
+    s.save(os.path.join(MAIN, "images", "worldmap.jpg.svg"))
+
+
+def cirrus():
+    """High wisps over the top section (the overlay is stretched to 1023 high)."""
+    s = Svg(SECTION_W, SECTION_H)
+    rng = random.Random(7)
+    for k in range(7):
+        x = rng.uniform(-40, 560)
+        y = rng.uniform(10, 420) if k < 5 else rng.uniform(600, 980)
+        w = rng.uniform(160, 280)
+        s.add(group([ellipse(x + w * 0.5, y, w * 0.5, 16, fill=WHITE),
+                     ellipse(x + w * 0.35, y - 10, w * 0.26, 14, fill=WHITE),
+                     ellipse(x + w * 0.7, y + 6, w * 0.22, 10, fill=WHITE)], opacity=0.55))
+    s.save(os.path.join(MAIN, "images", "Cirrus.svg"))
+
+
+def stand(grey_it=False):
+    s = Svg(STAND_W, STAND_H)
+    g = grey if grey_it else None
+    s.add(boutique(6, 170, 155, 150, grey=g, sign="时装"))
+    if grey_it:
+        s.add(rect(54, 92, 58, 48, 10, fill="#8E8690", stroke="#6E6670", sw=2))
+        s.add(path("M68 92 v-12 a15 15 0 0 1 30 0 v12", fill="none", stroke="#6E6670", sw=7))
+        s.add(circle(83, 112, 7, fill="#E9E4EA"))
+        s.add(rect(80, 112, 6, 16, 3, fill="#E9E4EA"))
+    else:
+        s.add(rounded_star(150, 34, 11, fill=GOLD, stroke=darker(GOLD, 0.3), sw=1.5))
+        s.add(rounded_star(18, 48, 7, fill=WHITE))
+    return s
+
+
+def click_effect_frames(n=10):
+    size = 200
+    for i in range(n):
+        t = (i + 1) / n
+        s = Svg(size, size)
+        c = size / 2
+        r = 20 + 75 * t
+        a = 1 - t * 0.85
+        s.add(circle(c, c, r, fill="none", stroke=WHITE, sw=10 * (1 - t) + 2, opacity=a))
+        s.add(circle(c, c, r * 0.8, fill="none", stroke=GOLD, sw=5 * (1 - t) + 1, opacity=a))
+        for k in range(8):
+            ang = math.radians(k * 45 + 20 * t)
+            d = r * 0.95
+            s.add(rounded_star(c + math.cos(ang) * d, c + math.sin(ang) * d, 9 * (1 - t * 0.6),
+                               fill=[ROSE, GOLD, WHITE, MINT][k % 4], opacity=a))
+        s.save(os.path.join(MAIN, "atlases", "clickEffect", "game_clickeffect_%04d.svg" % (i + 1)))
+
+
+def clouds():
+    shapes = [(250, 0), (210, 1), (300, 2)]
+    for k, (w, seed) in enumerate(shapes, start=1):
+        h = int(w * 0.62 + 10)
+        cy = w * 0.95 * 0.41 + 4
+        cloud = Svg(w + 8, h)
+        cloud.add(fluffy_cloud((w + 8) / 2, cy, w * 0.95))
+        cloud.save(os.path.join(MAIN, "atlases", "cloud", "cloud%d.svg" % k))
+        shadow = Svg(w + 8, h)
+        shadow.add(fluffy_cloud((w + 8) / 2, cy, w * 0.95, colour="#4A5A86", shade="#4A5A86", edge="#4A5A86",
+                                opacity=0.45))
+        shadow.save(os.path.join(MAIN, "atlases", "cloud", "shadow%d.svg" % k))
+
+
+def placement_file():
+    lines = ['"%s", %d, %d' % entry for entry in PLACEMENT]
+    os.makedirs(os.path.join(MAIN, "files"), exist_ok=True)
+    with open(os.path.join(MAIN, "files", "placement.txt"), "w", encoding="utf-8", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def main():
+    map_picture()
+    cirrus()
+    stand().save(os.path.join(MAIN, "atlases", "clickEffect", "game_stand.svg"))
+    stand(True).save(os.path.join(MAIN, "atlases", "clickEffect", "game_disabled.svg"))
+    click_effect_frames()
+    clouds()
+    placement_file()
+    print("map: done")
+
+
+if __name__ == "__main__":
+    main()
