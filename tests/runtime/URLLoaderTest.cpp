@@ -1,0 +1,185 @@
+#include "runtime/URLLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "runtime/Files.h"
+#include "support/TestServer.h"
+
+using runtime::ErrorEvent;
+using runtime::ProgressEvent;
+using runtime::URLLoader;
+using runtime::URLRequest;
+using testsupport::pumpUntil;
+using testsupport::TestServer;
+
+namespace {
+
+// Records what a loader reports, in order.
+struct Recorder {
+    runtime::Ref<URLLoader> loader = runtime::make<URLLoader>();
+    std::vector<std::string> events;
+    std::string errorText;
+    Recorder() {
+        for (const char* type : {"complete", "ioError", "securityError"}) {
+            loader->addEventListener(type, [this](runtime::Event& e) {
+                events.push_back(e.type());
+                if (auto* err = dynamic_cast<ErrorEvent*>(&e)) errorText = err->text;
+            });
+        }
+        loader->addEventListener("progress", [this](runtime::Event& e) {
+            auto& p = static_cast<ProgressEvent&>(e);
+            events.push_back("progress " + std::to_string(p.bytesLoaded) + "/" +
+                             std::to_string(p.bytesTotal));
+        });
+    }
+    bool ended() const {
+        return !events.empty() && (events.back() == "complete" || events.back() == "ioError" ||
+                                   events.back() == "securityError");
+    }
+    std::string last() const { return events.empty() ? "" : events.back(); }
+};
+
+class URLLoaderFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("urlloader-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "sub");
+        std::ofstream(dir / "sub" / "hello.txt", std::ios::binary) << "\xEF\xBB\xBFhello";
+        runtime::Files::setAppDir(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(URLLoaderFiles, ReadsAFileOfTheApplicationFolderAsBytesOrText) {
+    Recorder bytes, text;
+    text.loader->dataFormat = runtime::URLLoaderDataFormat::TEXT;
+    bytes.loader->load({"sub/hello.txt"});
+    text.loader->load({"sub/hello.txt"});
+    EXPECT_TRUE(bytes.events.empty()) << "never reports inside load()";
+    ASSERT_TRUE(pumpUntil([&] { return bytes.ended() && text.ended(); }));
+    EXPECT_EQ(bytes.events, (std::vector<std::string>{"progress 8/8", "complete"}));
+    EXPECT_EQ(bytes.loader->data.size(), 8u);
+    EXPECT_EQ(text.loader->text, "hello");
+    EXPECT_FALSE(bytes.loader->busy());
+}
+
+TEST_F(URLLoaderFiles, RefusesOtherSchemesAndEscapingPaths) {
+    for (const char* url : {"../outside.txt", "sub/../../outside.txt", "/etc/hostname",
+                            "file:///etc/hostname", "ftp://127.0.0.1/x", "C:/Windows/win.ini", ""}) {
+        Recorder r;
+        r.loader->load({url});
+        ASSERT_TRUE(pumpUntil([&] { return r.ended(); })) << url;
+        EXPECT_EQ(r.events, std::vector<std::string>{"securityError"}) << url;
+        EXPECT_TRUE(r.loader->data.empty());
+    }
+}
+
+TEST_F(URLLoaderFiles, MissingOrUnreadableFilesAreIoErrors) {
+    Recorder missing, faulty;
+    missing.loader->load({"sub/none.txt"});
+    int fault =
+        runtime::Files::addFault({runtime::FileFault::Read, "hello.txt", runtime::FileError::Unreadable});
+    faulty.loader->load({"sub/hello.txt"});
+    ASSERT_TRUE(pumpUntil([&] { return missing.ended() && faulty.ended(); }));
+    runtime::Files::removeFault(fault);
+    EXPECT_EQ(missing.last(), "ioError");
+    EXPECT_EQ(faulty.last(), "ioError");
+    EXPECT_NE(faulty.errorText.find("sub/hello.txt"), std::string::npos);
+}
+
+TEST_F(URLLoaderFiles, CloseAndDestructionCancelWithoutEvents) {
+    Recorder closed;
+    closed.loader->load({"sub/hello.txt"});
+    closed.loader->close();
+    {
+        auto dropped = runtime::make<URLLoader>();
+        dropped->load({"sub/hello.txt"});
+    }
+    testsupport::runFrame();
+    testsupport::runFrame();
+    EXPECT_TRUE(closed.events.empty());
+    // A closed loader can load again.
+    closed.loader->load({"sub/hello.txt"});
+    ASSERT_TRUE(pumpUntil([&] { return closed.ended(); }));
+    EXPECT_EQ(closed.last(), "complete");
+}
+
+TEST(URLLoaderHttp, GetAndFormPostReachTheServer) {
+    TestServer server;
+    std::string seenQuery, seenBody, seenType;
+    server.server().Get("/feed", [&](const httplib::Request& req, httplib::Response& res) {
+        seenQuery = req.get_param_value("q");
+        res.set_content(std::string(50000, 'a'), "text/plain");
+    });
+    server.server().Post("/analysis", [&](const httplib::Request& req, httplib::Response& res) {
+        seenBody = req.body;
+        seenType = req.get_header_value("Content-Type");
+        res.set_content("ok", "text/plain");
+    });
+    Recorder get, post;
+    get.loader->load({server.url("/feed"), "GET", {{"q", "a b&c"}}});
+    post.loader->dataFormat = runtime::URLLoaderDataFormat::TEXT;
+    post.loader->load({server.url("/analysis"), "POST", {{"appID", "42"}, {"newUser", "1"}, {"x", "é/="}}});
+    ASSERT_TRUE(pumpUntil([&] { return get.ended() && post.ended(); }));
+    EXPECT_EQ(get.last(), "complete");
+    EXPECT_EQ(seenQuery, "a b&c");
+    EXPECT_EQ(get.loader->data.size(), 50000u);
+    EXPECT_EQ(get.loader->httpStatus, 200);
+    EXPECT_EQ(get.events.front().rfind("progress ", 0), 0u);
+    EXPECT_EQ(post.loader->text, "ok");
+    EXPECT_EQ(seenBody, "appID=42&newUser=1&x=%C3%A9%2F%3D");
+    EXPECT_EQ(seenType, "application/x-www-form-urlencoded");
+}
+
+TEST(URLLoaderHttp, FailuresTimeOutsAndRedirectLimits) {
+    TestServer server;
+    server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    server.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { server.stall(); });
+    server.server().Get("/loop",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    server.server().Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
+    auto saved = runtime::networkLimits();
+    runtime::networkLimits().totalTimeoutMs = 300;
+    Recorder broken, silent, loop, toFile, refused;
+    broken.loader->load({server.url("/broken")});
+    silent.loader->load({server.url("/silent")});
+    loop.loader->load({server.url("/loop")});
+    toFile.loader->load({server.url("/tofile")});
+    // Nothing listens on port 1: the connection is refused.
+    refused.loader->load({"http://127.0.0.1:1/"});
+    const bool ended = pumpUntil([&] {
+        return broken.ended() && silent.ended() && loop.ended() && toFile.ended() && refused.ended();
+    });
+    runtime::networkLimits() = saved;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(broken.last(), "ioError");
+    EXPECT_EQ(broken.loader->httpStatus, 500);
+    EXPECT_EQ(silent.last(), "ioError");
+    EXPECT_EQ(loop.last(), "ioError");
+    EXPECT_EQ(toFile.last(), "securityError");
+    EXPECT_EQ(refused.last(), "ioError");
+    EXPECT_EQ(runtime::activeNetworkTransfers(), 0u);
+}
+
+TEST(URLLoaderHttp, ClosingAStalledTransferFreesIt) {
+    TestServer server;
+    server.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { server.stall(); });
+    Recorder r;
+    r.loader->load({server.url("/silent")});
+    ASSERT_TRUE(pumpUntil([] { return runtime::activeNetworkTransfers() == 1; }));
+    r.loader->close();
+    ASSERT_TRUE(pumpUntil([] { return runtime::activeNetworkTransfers() == 0; }));
+    testsupport::runFrame();
+    EXPECT_TRUE(r.events.empty());
+}
