@@ -1,0 +1,41 @@
+#include "resources/qdrx/AltasRes.h"
+
+#include "engine/Texture.h"
+#include "resources/ResManager.h"
+
+namespace dressup {
+
+AltasRes::AltasRes(std::string path) : ImageRes(std::move(path)) {}
+
+AltasRes::AltasRes(std::string name, runtime::Bytes bytes) : ImageRes(std::move(name)) {
+    ResManager::addFile(path, bytes);
+    setContent(std::move(bytes));
+    ResManager::addRes(Ref<Res>(this));
+    announceComplete();
+}
+
+AltasRes::~AltasRes() = default;
+
+void AltasRes::finishDecoding(std::any decoded, std::string type) {
+    auto* bitmap = std::any_cast<Ref<engine::BitmapData>>(&decoded);
+    if (!bitmap || !*bitmap) {
+        failProcessing("atlas image without pixels");
+        return;
+    }
+    try {
+        texture = runtime::make<engine::TextureAtlas>(engine::Texture::fromBitmapData(*bitmap));
+    } catch (const std::exception& e) {
+        failProcessing(std::string("atlas not built: ") + e.what());
+        return;
+    }
+    ImageRes::finishDecoding(std::move(decoded), std::move(type));
+    dispatchEventWith(DONE);
+}
+
+bool AltasRes::dispose() {
+    if (texture) texture->dispose();
+    texture = nullptr;
+    return ImageRes::dispose();
+}
+
+}  // namespace dressup
