@@ -5,7 +5,7 @@ Coordinates are in the body design frame (see svgkit.BODY_TF). Left means
 the viewer's left; right-side outlines are mirrors of the left ones.
 """
 
-from svgkit import CX, ellipse_d, flat, garment, line, mirror, smooth, sym
+from svgkit import CX, ellipse_d, flat, garment, line, mirror, outline, smooth, sym
 
 SKIN = "#FFE4D4"
 SKIN_SHADOW = "#F7C8B4"
@@ -121,12 +121,6 @@ def base_underwear():
     out += garment(smooth(sym(shorts_l)), "#F4E6EE", shift=(-7, -4))
     out += line("M204,330 Q240,350 276,330", outline(col), sw=1.6, opacity=0.6)
     return out
-
-
-def outline(c):
-    from svgkit import outline as o
-
-    return o(c)
 
 
 def union_skin(paths):

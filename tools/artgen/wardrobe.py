@@ -95,7 +95,7 @@ def _scallop(pts, n_outer):
             dy = p[1] - 160
             r = math.hypot(dx, dy) or 1
             out.append((p[0] + dx / r * 9, p[1] + dy / r * 9))
-        out.append(p if len(p) < 3 else p)
+        out.append(p)
     return out
 
 
@@ -315,7 +315,7 @@ def _collar(kind, col):
     if kind == "sailor":
         out = garment(smooth([(240, 340, "c"), (214, 290, "c"), (182, 290), (170, 330, "c"), (206, 336)]), col, shift=(-3, -2))
         out += garment(smooth(mirror([(240, 340, "c"), (214, 290, "c"), (182, 290), (170, 330, "c"), (206, 336)])), col, shift=(-3, -2))
-        out += line("M178,322 L204,328 M474,0 Z", "#FFFFFF", sw=2.5) + line(f"M{480-178},322 L{480-204},328", "#FFFFFF", sw=2.5)
+        out += line("M178,322 L204,328", "#FFFFFF", sw=2.5) + line(f"M{480-178},322 L{480-204},328", "#FFFFFF", sw=2.5)
         return out
     if kind == "lace":
         return "".join(garment(ellipse_d(200 + i * 16, 292 + 4 * abs(i - 2.5), 9, 8), col, shift=(-1, -1)) for i in range(6))
@@ -367,8 +367,6 @@ def top(col, neck="round", sleeves="short", hem=552, loose=6, acc=None, pat=None
         out.append(line("M230,300 L226,360 M250,300 L254,360", acc, sw=3))
     if kind == "blouse":
         out.append(_collar("peter", acc))
-    if kind == "tank":
-        pass
     if print_:
         out.append(print_)
     return "".join(out)
@@ -426,7 +424,7 @@ def trousers(col, kind="wide", acc=None, pat=None, hem=1040):
     out.append(line("M240,478 L240,640 M182,500 Q200,520 206,510", shade(col, 0.3), sw=2))
     out.append(line("M298,500 Q280,520 274,510", shade(col, 0.3), sw=2))
     if kind == "jeans":
-        out.append(line("M196,470 l0,0", acc, sw=1))
+        out.append(line("M170,520 Q190,530 204,500 M310,520 Q290,530 276,500", light(col, 0.4), sw=2.5))
     return "".join(out)
 
 
@@ -545,7 +543,14 @@ def necklace(col, kind="pendant", acc=None):
     if kind == "bandana":
         return garment(smooth([(206, 262, "c"), (274, 262, "c"), (240, 320, "c")]), col, extra=line("M224,276 l4,4 M246,272 l4,4 M236,292 l4,4", acc, sw=3))
     if kind == "cape":
-        return garment(smooth([(206, 254), (240, 262), (274, 254), (330, 330), (360, 560), (310, 540), (240, 300), (170, 540), (120, 560), (150, 330)]), col)
+        # over the shoulders and arms, open at the front; a standing collar
+        out = ""
+        for k in (0, 1):
+            side = [(222, 262), (196, 280), (150, 300), (128, 420), (100, 600), (86, 760, "c"), (140, 772, "c"), (160, 600), (178, 420), (192, 330, "c")]
+            out += garment(smooth(mirror(side) if k else side), col, extra=line("M128,500 Q120,640 112,760" if not k else "M352,500 Q360,640 368,760", shade(col, 0.25), sw=2))
+        for k in (-1, 1):
+            out += garment(smooth([(CX + k * 14, 266, "c"), (CX + k * 60, 210, "c"), (CX + k * 50, 290, "c")]), acc)
+        return out + garment(ellipse_d(240, 272, 8, 8), "#F2C94C", shift=(-1, -1))
     raise ValueError(kind)
 
 
