@@ -319,6 +319,120 @@ def placement_file():
         out.write("\n".join(lines) + "\n")
 
 
+# ---------------------------------------------------------------------------------------------------------------
+# Animated map elements ("animated" atlas): looping frames, each animation on one canvas size
+
+def _frames(prefix, n, w, h, draw):
+    folder = os.path.join(MAIN, "atlases", "animated")
+    os.makedirs(folder, exist_ok=True)
+    for old in os.listdir(folder):
+        if old.startswith(prefix + "_") and old[len(prefix) + 1:-4].isdigit():
+            os.remove(os.path.join(folder, old))
+    for i in range(n):
+        svg = Svg(w, h)
+        draw(svg, i / n)
+        svg.save(os.path.join(folder, "%s_%04d.svg" % (prefix, i + 1)))
+
+
+def _rainbow(s, t):
+    colours = [ROSE, CORAL, GOLD, MINT, SKY, LILAC]
+    for k, c in enumerate(colours):
+        r = 120 - k * 11
+        s.add(path("M%s 136 A%s %s 0 0 1 %s 136" % (f(130 - r), f(r), f(r), f(130 + r)), fill="none", stroke=c,
+                   sw=11, opacity=0.55 + 0.25 * math.sin(2 * math.pi * (t + k / 6))))
+
+
+def _glitter(s, t):
+    rng = random.Random(11)
+    for k in range(14):
+        x, y = rng.uniform(10, 250), rng.uniform(10, 150)
+        phase = (t + k / 14) % 1
+        r = 8 * max(0.0, math.sin(math.pi * phase * 2)) if phase < 0.5 else 0
+        if r > 0.5:
+            s.add(rounded_star(x, y, r, fill=[WHITE, GOLD, "#FFE3F0"][k % 3]))
+
+
+def _dolphin(s, t):
+    a = 2 * math.pi * t
+    if t < 0.6:
+        u = t / 0.6
+        x, y = 45 + 50 * u, 80 - 60 * math.sin(math.pi * u)
+        rot = -40 + 80 * u
+        body = [path("M-26 0 Q-6 -18 22 -6 Q30 -2 34 2 Q18 6 -2 8 Q-18 8 -26 0 Z", fill=SKY,
+                     stroke=darker(SKY, 0.35), sw=2),
+                path("M-2 -12 L6 -24 L10 -9 Z", fill=darker(SKY, 0.15)),
+                path("M-26 0 L-38 -8 L-34 4 L-40 12 Z", fill=darker(SKY, 0.15)),
+                path("M-6 4 Q8 8 26 2", fill="none", stroke=WHITE, sw=3),
+                circle(18, -4, 2.2, fill=INK)]
+        s.add(group(body, transform="translate(%s %s) rotate(%s)" % (f(x), f(y), f(rot))))
+    for k in range(3):
+        rr = 6 + 30 * ((t + k / 3) % 1)
+        s.add(ellipse(60, 92, rr, rr * 0.3, fill="none", stroke=WHITE, sw=2, opacity=1 - ((t + k / 3) % 1)))
+
+
+def _frog(s, t):
+    hop = max(0.0, math.sin(2 * math.pi * t)) * 8
+    puff = 1 + 0.25 * max(0.0, math.sin(4 * math.pi * t + 1))
+    base = 46 - hop
+    s.add(ellipse(30, 47, 18, 3, fill="#3A2038", opacity=0.15))
+    s.add(ellipse(30, base - 12, 18, 13, fill="#7CCB6B", stroke=darker("#7CCB6B", 0.35), sw=2))
+    s.add(ellipse(30, base - 6, 9 * puff, 6 * puff, fill="#E7F6C8"))
+    for side in (-1, 1):
+        s.add(circle(30 + side * 9, base - 24, 6, fill="#7CCB6B", stroke=darker("#7CCB6B", 0.35), sw=2))
+        s.add(circle(30 + side * 9, base - 24, 3, fill=INK))
+        s.add(ellipse(30 + side * 16, base - 2, 6, 3, fill="#6DBE6A"))
+
+
+def _small_cloud(variant):
+    def draw(s, t):
+        dx = 6 * math.sin(2 * math.pi * t + variant)
+        s.add(fluffy_cloud(70 + dx, 48, 110 - variant * 12, opacity=0.9))
+    return draw
+
+
+def _flyer(colour, wing, body_colour):
+    """Dragonflies and butterflies: wings beating, a little bob."""
+    def draw(s, t):
+        beat = abs(math.sin(2 * math.pi * t * 2 + 0.5))
+        bob = 3 * math.sin(2 * math.pi * t)
+        cx, cy = 30, 22 + bob
+        parts = []
+        if wing == "dragonfly":
+            for side in (-1, 1):
+                for k, (dy, ln) in enumerate(((-3, 22), (3, 18))):
+                    parts.append(ellipse(cx + side * ln * 0.55, cy + dy, ln * 0.55, 4 + 3 * beat, fill=WHITE,
+                                         stroke=colour, sw=1.2, opacity=0.8))
+            parts.append(rect(cx - 2.5, cy - 10, 5, 26, 2.5, fill=colour, stroke=darker(colour, 0.3), sw=1))
+            parts.append(circle(cx, cy - 11, 4, fill=darker(colour, 0.2)))
+        else:
+            for side in (-1, 1):
+                sx = 0.25 + 0.75 * beat
+                parts.append(group([ellipse(side * 11, -6, 11, 9, fill=colour, stroke=darker(colour, 0.3), sw=1.5),
+                                    ellipse(side * 8, 7, 7, 6, fill=lighter(colour, 0.3),
+                                            stroke=darker(colour, 0.3), sw=1.5),
+                                    circle(side * 12, -7, 2.5, fill=WHITE)],
+                                   transform="translate(%s %s) scale(%s 1)" % (f(cx), f(cy), f(sx))))
+            parts.append(rect(cx - 2, cy - 10, 4, 20, 2, fill=body_colour))
+            parts.append(path("M%s %s q-4 -8 -8 -9 M%s %s q4 -8 8 -9" % (f(cx - 1), f(cy - 10), f(cx + 1),
+                                                                        f(cy - 10)), fill="none", stroke=body_colour,
+                              sw=1.2))
+        s.add("".join(parts))
+    return draw
+
+
+def animated_elements():
+    _frames("tube", 12, 260, 150, _rainbow)
+    _frames("镜纸", 12, 260, 160, _glitter)
+    _frames("海豚", 16, 130, 100, _dolphin)
+    _frames("青蛙", 12, 60, 50, _frog)
+    for k in (1, 2, 3):
+        _frames("云%d" % k, 8, 140, 90, _small_cloud(k))
+    _frames("蜻蜓1", 8, 60, 44, _flyer("#7FB8F0", "dragonfly", INK))
+    _frames("蜻蜓2", 8, 60, 44, _flyer("#4CC2A6", "dragonfly", INK))
+    _frames("蝴蝶1", 8, 60, 44, _flyer(CORAL, "butterfly", INK))
+    _frames("蝴蝶2", 8, 60, 44, _flyer(LILAC, "butterfly", INK))
+
+
 def main():
     map_picture()
     cirrus()
@@ -327,6 +441,7 @@ def main():
     click_effect_frames()
     clouds()
     placement_file()
+    animated_elements()
     print("map: done")
 
 
