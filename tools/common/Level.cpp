@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <set>
 
 namespace bake {
@@ -23,13 +23,19 @@ namespace bake {
 namespace fs = std::filesystem;
 
 bool isLevelGuid(const std::string& text) {
-    static const std::regex guid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-    return std::regex_match(text, guid);
+    static constexpr std::string_view shape = "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (shape[i] == '-' ? c != '-' : !hex) return false;
+    }
+    return true;
 }
 
 namespace {
 
-constexpr int kIconInner = 104;
+constexpr double kIconInnerShare = 104.0 / 120.0;  // of the card, for the picture inside
 constexpr int kHeroWidth = 480;
 constexpr int kHeroHeight = 1104;
 
@@ -81,10 +87,10 @@ std::map<std::string, fs::path> sourcesIn(const fs::path& folder) {
 
 // The cream card with a rose outline that generated icons sit on, with the cropped worn picture fitted
 // inside.
-Image makeIconCard(const Picture& worn) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIconCardSize, kIconCardSize);
+Image makeIconCard(const Picture& worn, int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    const double inset = 2.0, radius = 20.0, s = kIconCardSize - 2 * inset;
+    const double inset = size / 60.0, radius = size / 6.0, s = size - 2 * inset;
     cairo_new_sub_path(cr);
     cairo_arc(cr, inset + s - radius, inset + radius, radius, -M_PI / 2, 0);
     cairo_arc(cr, inset + s - radius, inset + s - radius, radius, 0, M_PI / 2);
@@ -94,14 +100,14 @@ Image makeIconCard(const Picture& worn) {
     cairo_set_source_rgb(cr, 0xFF / 255.0, 0xF6 / 255.0, 0xEC / 255.0);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0xED / 255.0, 0x3A / 255.0, 0x7B / 255.0);
-    cairo_set_line_width(cr, 3.0);
+    cairo_set_line_width(cr, std::max(1.5, size / 40.0));
     cairo_stroke(cr);
 
     const Rect& c = worn.content;
     // Small items are enlarged a little, never beyond 1.5 times, so that a ring does not turn into a blur.
-    const double scale = std::min(
-        {static_cast<double>(kIconInner) / c.width, static_cast<double>(kIconInner) / c.height, 1.5});
-    const double x = (kIconCardSize - c.width * scale) / 2, y = (kIconCardSize - c.height * scale) / 2;
+    const double inner = size * kIconInnerShare;
+    const double scale = std::min({inner / c.width, inner / c.height, 1.5});
+    const double x = (size - c.width * scale) / 2, y = (size - c.height * scale) / 2;
     if (worn.svg) {
         worn.svg->renderInto(cr, c, x, y, scale);
     } else {
@@ -129,28 +135,40 @@ Image makeIconCard(const Picture& worn) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    Image card = imageFromCairo(cairo_image_surface_get_data(surface), kIconCardSize, kIconCardSize,
+    Image card = imageFromCairo(cairo_image_surface_get_data(surface), size, size,
                                 cairo_image_surface_get_stride(surface));
     cairo_surface_destroy(surface);
     return card;
 }
 
-struct IconStrip {
-    double x0 = 10, y0 = 10, pitch = 80;
-    int columns = 6;
+/// Item-list geometry: the strip is 480 x 110 units; icons over 80 px are shown fitted into 76 units, smaller
+/// ones at their own size. Up to six icons fit one row at full size; more get smaller cards at a closer
+/// pitch.
+constexpr double kStripWidth = 480, kStripHeight = 110;
+struct StripLayout {
+    int card;      ///< generated icon card in pixels
+    double shown;  ///< its displayed size in units
+    double pitch;
 };
 
-void layOutIcons(nlohmann::json& data, const IconStrip& strip) {
-    const int n = static_cast<int>(data.size());
+StripLayout stripLayout(std::size_t items) {
+    if (items <= 6) return {kIconCardSize, 76, 78};
+    const double pitch = items <= 8 ? 58 : (kStripWidth - 20 - 56) / static_cast<double>(items - 1);
+    return {56, 56, pitch};
+}
+
+void layOutIcons(nlohmann::json& data) {
+    const std::size_t n = data.size();
     if (n == 0) return;
-    const int rows = (n + strip.columns - 1) / strip.columns;
-    const int perRow = (n + rows - 1) / rows;
-    for (int i = 0; i < n; ++i) {
+    const StripLayout layout = stripLayout(n);
+    const double x0 = (kStripWidth - (n - 1) * layout.pitch - layout.shown) / 2;
+    const double y0 = (kStripHeight - layout.shown) / 2;
+    for (std::size_t i = 0; i < n; ++i) {
         nlohmann::json& item = data[i];
         if (!item.is_object()) continue;
         // Whole units: the item list uses the integer part anyway.
-        if (!item.contains("mx")) item["mx"] = static_cast<int>(strip.x0 + (i % perRow) * strip.pitch);
-        if (!item.contains("my")) item["my"] = static_cast<int>(strip.y0 + (i / perRow) * strip.pitch);
+        if (!item.contains("mx")) item["mx"] = static_cast<int>(x0 + i * layout.pitch);
+        if (!item.contains("my")) item["my"] = static_cast<int>(y0);
     }
 }
 
@@ -257,15 +275,10 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
 
     // Coordinates from the crops, icons where none were drawn, icon-strip places.
     std::vector<Picture> generated;
-    IconStrip strip;
-    if (level.contains("iconStrip") && level["iconStrip"].is_object()) {
-        const nlohmann::json& s = level["iconStrip"];
-        strip = {number(s, "x0", strip.x0), number(s, "y0", strip.y0), number(s, "pitch", strip.pitch),
-                 std::max(1, static_cast<int>(number(s, "columns", strip.columns)))};
-    }
     if (catalogue.contains("game") && catalogue["game"].is_array()) {
         for (nlohmann::json& category : catalogue["game"]) {
             if (!category.is_object() || !category.contains("data") || !category["data"].is_array()) continue;
+            const int cardSize = stripLayout(category["data"].size()).card;
             for (nlohmann::json& item : category["data"]) {
                 if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
                 const std::string name = item["name"];
@@ -285,12 +298,12 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
                     Picture icon;
                     icon.name = menu;
                     icon.file = worn->file;
-                    icon.image = makeIconCard(*worn);
-                    icon.content = {0, 0, kIconCardSize, kIconCardSize};
+                    icon.image = makeIconCard(*worn, cardSize);
+                    icon.content = {0, 0, cardSize, cardSize};
                     generated.push_back(std::move(icon));
                 }
             }
-            layOutIcons(category["data"], strip);
+            layOutIcons(category["data"]);
         }
     }
     const nlohmann::json canvasAt = catalogue.value("avatar", nlohmann::json{{"x", 95}, {"y", 0}});
