@@ -423,7 +423,8 @@ def spr_game():
     ])
     return {"type": "sprite", "children": [
         sprite("model", 0, 0, []),
-        image("window", "img_window"),
+        # The frame lies over the heroine: it must let touches through to her worn items.
+        image("window", "img_window", touchable=False),
         panel,
         inventory,
         sprite("itemList", 0, ICON_STRIP_Y, []),

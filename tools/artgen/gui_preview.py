@@ -107,7 +107,7 @@ def level_background():
     return found[0] if found else None
 
 
-def stand_in_scene():
+def stand_in_scene(with_hero=True):
     """What lies under the skin: the first level's background and the heroine, when they have been drawn."""
     parts = []
     bg = level_background()
@@ -117,7 +117,7 @@ def stand_in_scene():
         parts.append(rect(0, 0, 480, 800, 0, fill="#CDEBFA"))
         parts.append(rect(0, 520, 480, 280, 0, fill="#F7E2B5"))
     hero = os.path.join(ROOT, "assets", "hero", "hero.svg")
-    if os.path.exists(hero):
+    if with_hero and os.path.exists(hero):
         parts.append(embed(hero, 95, 0, 300, 690))
     return "".join(parts)
 
@@ -156,7 +156,7 @@ def gui_sheet(out):
     screen(20, 40, "spr_game: game mode",
            stand_in_scene() + pkg.draw(objs["spr_game"], game_hidden) + play_stand_ins(pkg))
     screen(400, 40, "spr_game: landing",
-           stand_in_scene() + pkg.draw(objs["spr_game"], ("model", "itemPanel", "inventory", "showScreen",
+           stand_in_scene(False) + pkg.draw(objs["spr_game"], ("model", "itemPanel", "inventory", "showScreen",
                                                          "ideaButton", "resetButton", "soundToggle",
                                                          "settingsButton", "window")))
     show_node = next(c for c in objs["spr_game"]["children"] if c.get("name") == "showScreen")
@@ -166,7 +166,9 @@ def gui_sheet(out):
                   '<g transform="translate(0 45)">%s%s</g>' % (photo, pkg.draw(show_node)))
     screen(780, 40, "spr_game: show (photo stand-in)", show_inner)
     screen(1160, 40, "spr_intro", stand_in_scene() + pkg.draw(objs["spr_intro"]))
-    screen(1540, 40, "spr_AlertAsset", stand_in_scene() + pkg.draw(objs["spr_AlertAsset"]))
+    # The confirm dialog writes its two button captions itself (size 28, white, at (2, 5) of each button).
+    alert_captions = text(90 + 72, 448 + 38, "确认", 28, "#FFFFFF") + text(250 + 72, 448 + 38, "取消", 28, "#FFFFFF")
+    screen(1540, 40, "spr_AlertAsset", stand_in_scene() + pkg.draw(objs["spr_AlertAsset"]) + alert_captions)
 
     # Every picture of the package, at its display size.
     x, y, row_h = 20, 700, 0
