@@ -1,2 +1,70 @@
-// Entry point of the game program.
-int main() { return 0; }
+// Entry point of the game program: the command line, the runtime's start-up, then the frame loop or the
+// headless script.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "runtime/Application.h"
+#include "runtime/Config.h"
+#include "runtime/Console.h"
+#include "runtime/Files.h"
+#include "runtime/NativeApplication.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The application folder next to the program: app/ beside it, else ../app (bin/ and app/ of a build tree).
+fs::path defaultAppDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path();
+    fs::path beside = exe.parent_path() / "app";
+    if (fs::is_directory(beside, ec)) return beside;
+    return exe.parent_path().parent_path() / "app";
+}
+
+fs::path defaultStorageDir(const std::string& appId) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return fs::path(xdg) / appId;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / appId;
+}
+
+int runScript(runtime::Application& app, const std::string& script) {
+    dressup::ScriptRunner runner(app);
+    std::string error;
+    if (!runner.load(script, error)) {
+        runtime::console("SCRIPT: " + script + ":" + error);
+        return 1;
+    }
+    return runner.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runtime::Config& config = runtime::config();
+    if (auto exitCode = dressup::parseCommandLine(argc, argv, config)) return *exitCode;
+    runtime::applyConfig(config, defaultAppDir().string());
+
+    try {
+        runtime::ApplicationOptions options;
+        options.headless = config.headless;
+        options.width = config.screenWidth;
+        options.height = config.screenHeight;
+        runtime::Application app(options);
+        const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
+        options.title = descriptor.name;
+        if (config.storageDir.empty()) runtime::Files::setStorageDir(defaultStorageDir(descriptor.id));
+        if (config.saveDir.empty()) config.saveDir = (runtime::Files::storageDir() / "saved").string();
+
+        return config.script.empty() ? app.run() : runScript(app, config.script);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
