@@ -138,42 +138,56 @@ void Engine::render(SDL_Renderer* renderer) {
     const int w = static_cast<int>(std::lround(viewPort_.width)),
               h = static_cast<int>(std::lround(viewPort_.height));
     if (w <= 0 || h <= 0) return;
-    if (!layer_ || layerRenderer_ != renderer || layerW_ != w || layerH_ != h) {
-        releaseLayer();
-        layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        layerRenderer_ = renderer;
-        layerW_ = w, layerH_ = h;
-    }
     const SDL_Rect dest{static_cast<int>(std::lround(viewPort_.x)),
                         static_cast<int>(std::lround(viewPort_.y)), w, h};
-    if (needsRedraw() || !layer_) {
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        if (layer_) SDL_SetRenderTarget(renderer, layer_);
-        const std::uint32_t c = stage_->color();
-        SDL_SetRenderDrawColor(renderer, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, 255);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        if (layer_) {
-            SDL_RenderClear(renderer);
-        } else {
-            SDL_RenderFillRect(renderer, &dest);  // no target textures: draw straight into the frame
+    if (layerRenderer_ != renderer) releaseLayer();
+    if (stage_->requiresRedraw()) {
+        // A changing frame is drawn straight into the frame: no extra copy while things move.
+        drawTree(renderer, dest, false);
+        layerValid_ = false;
+        return;
+    }
+    if (!layerValid_) {
+        // The first unchanged frame is drawn once more into the cached layer, which later frames copy.
+        if (!layer_ || layerW_ != w || layerH_ != h) {
+            releaseLayer();
+            layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            layerRenderer_ = renderer;
+            layerW_ = w, layerH_ = h;
         }
-        Painter painter(renderer);
-        painter.setSmoothingAllowed(antiAliasing_ > 0);
-        Matrix m = stageMatrix();
-        if (layer_) m.tx = m.ty = 0;
-        painter.begin(m);
+        if (!layer_) return drawTree(renderer, dest, false);  // no target textures: always draw
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, layer_);
+        drawTree(renderer, {0, 0, w, h}, true);
+        SDL_SetRenderTarget(renderer, previous);
+        layerValid_ = true;
+    }
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, layer_, nullptr, &dest);
+}
+
+void Engine::drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLayer) {
+    const std::uint32_t c = stage_->color();
+    SDL_SetRenderDrawColor(renderer, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, 255);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (intoLayer)
+        SDL_RenderClear(renderer);
+    else
+        SDL_RenderFillRect(renderer, &dest);
+    Painter painter(renderer);
+    painter.setSmoothingAllowed(antiAliasing_ > 0);
+    Matrix m = stageMatrix();
+    m.tx = static_cast<float>(dest.x), m.ty = static_cast<float>(dest.y);
+    painter.begin(m);
+    // The viewport clips the layer: nothing of the stage spills into the window around it.
+    if (painter.pushClipRect({0, 0, stage_->stageWidth(), stage_->stageHeight()})) {
         stage_->render(painter);
-        painter.end();
-        drawCalls_ = painter.drawCalls();
-        ++framesDrawn_;
-        stage_->clearRedraw();
-        layerValid_ = layer_ != nullptr;
-        if (layer_) SDL_SetRenderTarget(renderer, previous);
+        painter.popClipRect();
     }
-    if (layer_) {
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer, layer_, nullptr, &dest);
-    }
+    painter.end();
+    drawCalls_ = painter.drawCalls();
+    ++framesDrawn_;
+    stage_->clearRedraw();
 }
 
 Ref<BitmapData> Engine::drawToBitmapData() const {

@@ -1,6 +1,7 @@
 // The display engine: a stage of its own size in units shown in a viewport of window pixels, a root made
 // by a factory when the engine starts, touches taken from the native stage, and the frame drawn through one
-// painter into a cached layer so that a frame where nothing changed costs one copy. UI thread only.
+// painter. A frame where something changed is drawn straight into the window; once nothing changes the tree
+// is drawn one more time into a cached layer, and the frames after that cost one copy. UI thread only.
 #pragma once
 
 #include <SDL.h>
@@ -79,6 +80,7 @@ private:
     void onNativePointer(runtime::Event& e);
     Matrix stageMatrix() const;
     void releaseLayer();
+    void drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLayer);
 
     RootFactory factory_;
     Ref<NativeStage> native_;

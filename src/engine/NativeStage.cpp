@@ -4,6 +4,7 @@
 
 #include "engine/Painter.h"
 #include "runtime/KeyboardEvent.h"
+#include "runtime/Notifications.h"
 
 namespace engine {
 
@@ -14,6 +15,13 @@ NativeStage::NativeStage(int contentWidth, int contentHeight, int windowWidth, i
       windowWidth_(windowWidth),
       windowHeight_(windowHeight) {
     layout();
+    // Program-wide notifications dispatched here are heard below the engine as well.
+    for (const char* type : {"gameReady", "showCrossPromotion", "showAD"})
+        addEventListener(type, [](runtime::Event& e) {
+            if (e.target() != e.currentTarget()) return;  // bubbled up from a child: already seen
+            runtime::Event copy(e.type(), false, e.data());
+            runtime::nativeNotifications().dispatchEvent(copy);
+        });
 }
 
 void NativeStage::setScaleMode(const std::string& mode) {

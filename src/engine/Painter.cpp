@@ -91,7 +91,9 @@ void Painter::drawQuad(const Rectangle& r, std::uint32_t color, float alpha, Tex
             const Point p = m.transform(xs[i], ys[j]);
             vertices_.push_back({{p.x, p.y}, c, {us[i], vs[j]}});
         }
-    const int quad[6] = {base, base + 1, base + 2, base + 1, base + 3, base + 2};
+    // Split along the top-left to bottom-right diagonal: the software renderer recognises this pair of
+    // triangles as a rectangle and copies it instead of rasterising (about ten times faster).
+    const int quad[6] = {base, base + 1, base + 3, base, base + 3, base + 2};
     indices_.insert(indices_.end(), quad, quad + 6);
 }
 

@@ -135,14 +135,18 @@ TEST_F(Render, EngineDrawsTheTreeOnlyWhenSomethingChanged) {
     EXPECT_EQ(screenPixel(105, 5), 0xFFFF0000u);  // in the viewport, scaled
     EXPECT_EQ(screenPixel(121, 5), 0xFF000000u);  // the stage colour beyond the box
     EXPECT_EQ(screenPixel(50, 5), 0xFF000000u);   // outside the viewport: untouched
+    e.render(renderer_);                          // unchanged: drawn once more, into the cached layer
+    EXPECT_EQ(e.framesDrawn(), 2u);
+    EXPECT_FALSE(e.needsRedraw());
     clearScreen(0x123456);
     e.render(renderer_);
-    EXPECT_EQ(e.framesDrawn(), 1u);  // nothing changed: the cached layer is copied
+    EXPECT_EQ(e.framesDrawn(), 2u);  // still unchanged: the cached layer is copied
     EXPECT_EQ(screenPixel(105, 5), 0xFFFF0000u);
+    EXPECT_EQ(screenPixel(50, 5), 0xFF123456u);
     box->setX(20);
     EXPECT_TRUE(e.needsRedraw());
     e.render(renderer_);
-    EXPECT_EQ(e.framesDrawn(), 2u);
+    EXPECT_EQ(e.framesDrawn(), 3u);
     EXPECT_EQ(screenPixel(105, 5), 0xFF000000u);
     EXPECT_EQ(screenPixel(145, 5), 0xFFFF0000u);
 
