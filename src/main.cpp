@@ -1,7 +1,6 @@
 // Entry point of the game program: the command line, the runtime's start-up, then the frame loop or the
 // headless script.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,13 +24,6 @@ fs::path defaultAppDir() {
     fs::path beside = exe.parent_path() / "app";
     if (fs::is_directory(beside, ec)) return beside;
     return exe.parent_path().parent_path() / "app";
-}
-
-fs::path defaultStorageDir(const std::string& appId) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return fs::path(xdg) / appId;
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / appId;
 }
 
 int runScript(runtime::Application& app, const std::string& script) {
@@ -58,8 +50,9 @@ int main(int argc, char** argv) {
         options.height = config.screenHeight;
         runtime::Application app(options);
         const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
-        options.title = descriptor.name;
-        if (config.storageDir.empty()) runtime::Files::setStorageDir(defaultStorageDir(descriptor.id));
+        app.setTitle(descriptor.name);
+        if (config.storageDir.empty())
+            runtime::Files::setStorageDir(runtime::Files::defaultStorageDir(descriptor.id));
         if (config.saveDir.empty()) config.saveDir = (runtime::Files::storageDir() / "saved").string();
 
         return config.script.empty() ? app.run() : runScript(app, config.script);

@@ -135,6 +135,11 @@ void Application::setInputHandler(std::function<void(const InputEvent&)> handler
     inputHandler_ = std::move(handler);
 }
 
+void Application::setTitle(const std::string& title) {
+    options_.title = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Application::render() {
     SDL_SetRenderTarget(renderer_, nullptr);
     Uint32 bg = options_.background;

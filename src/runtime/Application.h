@@ -79,6 +79,8 @@ public:
     /// native application first.
     void setInputHandler(std::function<void(const InputEvent&)> handler);
     void setBackground(std::uint32_t rgb) { options_.background = rgb; }
+    /// The window's title (nothing in headless mode).
+    void setTitle(const std::string& title);
 
     /// The pixels of the last frame drawn (both layers), ARGB8888, row by row: headless only (the surface
     /// keeps them); false with a window, where captureNextFrame serves.

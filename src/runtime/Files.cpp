@@ -37,13 +37,6 @@ fs::path absolutePath(const fs::path& p) {
     return ec ? p : a.lexically_normal();
 }
 
-fs::path defaultStorageDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return fs::path(xdg) / "dressup";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "dressup";
-}
-
 // The fault that applies to this operation, if any; counts it against the rule's remaining times.
 std::optional<FileFault> takeFault(int op, const fs::path& path) {
     State& s = state();
@@ -182,9 +175,16 @@ void Files::setStorageDir(const fs::path& dir) {
     state().storageDir = absolutePath(dir);
 }
 
+fs::path Files::defaultStorageDir(const std::string& appId) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return fs::path(xdg) / appId;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / appId;
+}
+
 fs::path Files::storageDir() {
     std::lock_guard lock(state().mutex);
-    if (state().storageDir.empty()) state().storageDir = absolutePath(defaultStorageDir());
+    if (state().storageDir.empty()) state().storageDir = absolutePath(defaultStorageDir("dressup"));
     return state().storageDir;
 }
 

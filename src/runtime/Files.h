@@ -56,7 +56,9 @@ public:
     /// The application folder (absolute). Set once at start (--app-dir or next to the program), or by tests.
     static void setAppDir(const std::filesystem::path& dir);
     static std::filesystem::path appDir();
-    /// The private storage folder (absolute; created on first write).
+    /// $XDG_DATA_HOME/<appId>, or ~/.local/share/<appId> without it: the storage folder unless one is given.
+    static std::filesystem::path defaultStorageDir(const std::string& appId);
+    /// The private storage folder (absolute; created on first write; default for the id "dressup").
     static void setStorageDir(const std::filesystem::path& dir);
     static std::filesystem::path storageDir();
 

@@ -120,3 +120,16 @@ TEST_F(FilesTest, WriteHookSeesEveryStageOfAnAtomicWriteInOrder) {
     using S = runtime::WriteStage;
     EXPECT_EQ(stages, (std::vector<S>{S::Opened, S::HalfWritten, S::Written, S::Synced, S::Renamed}));
 }
+
+TEST(FilesDefaults, StorageFolderFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(Files::defaultStorageDir("com.tolvi.dressup"), "/data/home/com.tolvi.dressup");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Files::defaultStorageDir("x"), "/home/player/.local/share/x");
+    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
