@@ -102,17 +102,23 @@ void Application::step() {
     guarded("enterFrame", [] { frameEvents().dispatchEventWith(ENTER_FRAME); });
     render();
 
-    if (!headless()) {
-        // Vsync usually paces the loop; this keeps 60 frames per second without it (or on faster screens).
-        double now = getTimer();
-        if (nextFrameDue_ == 0 || now - nextFrameDue_ > 3 * FRAME_MS) nextFrameDue_ = now;
-        nextFrameDue_ += FRAME_MS;
-        if (nextFrameDue_ > now) SDL_Delay(static_cast<Uint32>(nextFrameDue_ - now));
-    }
+    if (!headless()) pace();
+}
+
+void Application::pace() {
+    // Vsync usually paces a window; this keeps 60 frames per second without it (or on faster screens).
+    double now = realClock_.milliseconds();
+    if (nextFrameDue_ == 0 || now - nextFrameDue_ > 3 * FRAME_MS) nextFrameDue_ = now;
+    nextFrameDue_ += FRAME_MS;
+    if (nextFrameDue_ > now) SDL_Delay(static_cast<Uint32>(nextFrameDue_ - now));
 }
 
 int Application::run() {
-    while (!quit_) step();
+    // A headless run without a script still shows its frames at the real rate instead of spinning.
+    while (!quit_) {
+        step();
+        if (headless()) pace();
+    }
     return exitCode_;
 }
 

@@ -6,6 +6,7 @@
 // Every callback the loop dispatches runs inside the uncaught-error guard.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,7 +61,8 @@ public:
 
     /// Runs exactly one frame.
     void step();
-    /// Runs frames until quit() (or the window closes); returns the exit code.
+    /// Runs frames until quit() (or the window closes), at 60 per second of real time in both modes;
+    /// returns the exit code.
     int run();
     /// Ends run() after the current frame with this exit code.
     void quit(int code);
@@ -110,6 +112,15 @@ private:
     void deliverInput(const InputEvent& event);
     void deliverKey(const InputEvent& event);
     void render();
+    void pace();
+
+    struct RealClock {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        double milliseconds() const {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        }
+    };
 
     ApplicationOptions options_;
     int width_ = 0;
@@ -124,6 +135,7 @@ private:
     std::vector<std::function<void(const std::vector<std::uint32_t>&, int, int)>> captures_;
     std::uint32_t injectEventType_ = 0;
     std::uint64_t frames_ = 0;
+    RealClock realClock_;
     double nextFrameDue_ = 0;
     bool quit_ = false;
     int exitCode_ = 0;
