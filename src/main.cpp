@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/CommandLine.h"
+#include "app/DisplayCommands.h"
 #include "app/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "runtime/Config.h"
@@ -28,6 +29,7 @@ fs::path defaultAppDir() {
 
 int runScript(runtime::Application& app, const std::string& script) {
     dressup::ScriptRunner runner(app);
+    dressup::registerDisplayCommands(runner);
     std::string error;
     if (!runner.load(script, error)) {
         runtime::console("SCRIPT: " + script + ":" + error);

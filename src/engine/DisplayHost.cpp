@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Fonts.h"
 #include "engine/Painter.h"
 #include "engine/Texture.h"
 #include "runtime/Clock.h"
@@ -37,6 +38,7 @@ DisplayHost::~DisplayHost() {
     app_.removeRenderer(rendererId_);
     app_.setInputHandler(nullptr);
     if (currentHost == this) currentHost = previous_;
+    if (!currentHost) Fonts::clearCache();  // the last display goes: nothing draws text any more
 }
 
 DisplayHost* DisplayHost::current() {

@@ -1,0 +1,417 @@
+#include "app/DisplayCommands.h"
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/Button.h"
+#include "engine/DisplayHost.h"
+#include "engine/Fonts.h"
+#include "engine/TextField.h"
+#include "engine/TextureAtlas.h"
+#include "runtime/Clock.h"
+#include "runtime/Console.h"
+#include "runtime/Files.h"
+
+namespace dressup {
+namespace {
+
+using engine::DisplayObject;
+using engine::DisplayObjectContainer;
+using engine::Rectangle;
+using nlohmann::json;
+
+std::map<std::string, std::function<json()>>& statsSections() {
+    static std::map<std::string, std::function<json()>> sections;
+    return sections;
+}
+
+struct Layer {
+    std::string prefix;  // "engine" or "native"
+    engine::Stage* stage;
+    engine::Matrix toWindow;  // stage units to window pixels
+};
+
+std::vector<Layer> layers() {
+    std::vector<Layer> out;
+    engine::DisplayHost* host = engine::DisplayHost::current();
+    if (!host) return out;
+    if (engine::Engine* e = host->engine()) {
+        const Rectangle vp = e->viewPort();
+        out.push_back(
+            {"engine",
+             &e->stage(),
+             {vp.width / e->stage().stageWidth(), 0, 0, vp.height / e->stage().stageHeight(), vp.x, vp.y}});
+    }
+    out.push_back({"native", &host->nativeStage(), host->nativeStage().contentMatrix()});
+    return out;
+}
+
+struct Entry {
+    DisplayObject* object;
+    const Layer* layer;
+    std::vector<std::pair<std::string, int>> segments;  // name and child index of each step from the stage
+};
+
+void collect(DisplayObject* o, const Layer& layer, std::vector<std::pair<std::string, int>>& segs,
+             std::vector<Entry>& out) {
+    out.push_back({o, &layer, segs});
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+        for (int i = 0; i < c->numChildren(); ++i) {
+            segs.push_back({c->getChildAt(i)->name(), i});
+            collect(c->getChildAt(i), layer, segs, out);
+            segs.pop_back();
+        }
+}
+
+bool segmentMatches(const std::string& pattern, const std::pair<std::string, int>& seg) {
+    if (pattern.size() > 1 && pattern[0] == '#') return pattern == "#" + std::to_string(seg.second);
+    return !seg.first.empty() && pattern == seg.first;
+}
+
+bool pathMatches(const std::vector<std::string>& p, size_t pi,
+                 const std::vector<std::pair<std::string, int>>& s, size_t si) {
+    if (pi == p.size()) return si == s.size();
+    if (p[pi] == "**") {
+        for (size_t k = si; k <= s.size(); ++k)
+            if (pathMatches(p, pi + 1, s, k)) return true;
+        return false;
+    }
+    return si < s.size() && segmentMatches(p[pi], s[si]) && pathMatches(p, pi + 1, s, si + 1);
+}
+
+std::string pathOf(const Entry& e) {
+    std::string path = e.layer->prefix + ":";
+    for (size_t i = 0; i < e.segments.size(); ++i) {
+        if (i) path += ".";
+        path +=
+            e.segments[i].first.empty() ? "#" + std::to_string(e.segments[i].second) : e.segments[i].first;
+    }
+    return path;
+}
+
+/// Every object a PATH names, in drawing order (engine layer first). Fails for a path without a layer.
+std::vector<Entry> resolve(ScriptContext& c, const std::string& path, std::vector<Layer>& held) {
+    const auto colon = path.find(':');
+    const std::string prefix = colon == std::string::npos ? "" : path.substr(0, colon);
+    if (prefix != "engine" && prefix != "native")
+        c.fail("a path starts with engine: or native: (" + path + ")");
+    std::vector<std::string> pattern;
+    std::stringstream rest(path.substr(colon + 1));
+    for (std::string seg; std::getline(rest, seg, '.');)
+        if (!seg.empty()) pattern.push_back(seg);
+    held = layers();
+    std::vector<Entry> all, out;
+    for (const Layer& l : held) {
+        if (l.prefix != prefix) continue;
+        std::vector<std::pair<std::string, int>> segs;
+        collect(l.stage, l, segs, all);
+    }
+    for (auto& e : all)
+        if (pathMatches(pattern, 0, e.segments, 0)) out.push_back(e);
+    return out;
+}
+
+Rectangle windowBounds(const Entry& e) {
+    return e.layer->toWindow.transformBounds(e.object->getBounds(e.layer->stage));
+}
+
+const std::string* textureNameOf(DisplayObject* o) {
+    if (auto* image = dynamic_cast<engine::Image*>(o)) return &image->texture()->name();
+    return nullptr;
+}
+
+bool textureMatches(const std::string& pattern, const std::string& name) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return name.starts_with(pattern.substr(0, pattern.size() - 1));
+    return name == pattern;
+}
+
+/// Visible objects drawing a texture, in drawing order over both layers.
+std::vector<Entry> drawingTexture(const std::string& pattern, std::vector<Layer>& held) {
+    held = layers();
+    std::vector<Entry> all, out;
+    for (const Layer& l : held) {
+        std::vector<std::pair<std::string, int>> segs;
+        collect(l.stage, l, segs, all);
+    }
+    for (auto& e : all) {
+        const std::string* name = textureNameOf(e.object);
+        if (name && textureMatches(pattern, *name) && e.object->isEffectivelyVisible()) out.push_back(e);
+    }
+    return out;
+}
+
+const Entry* firstVisible(const std::vector<Entry>& entries) {
+    for (auto& e : entries)
+        if (e.object->isEffectivelyVisible()) return &e;
+    return nullptr;
+}
+
+engine::Point centreOf(const Entry& e) {
+    const Rectangle b = windowBounds(e);
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+json treeNode(const Entry& e, std::vector<Entry>::const_iterator& it,
+              std::vector<Entry>::const_iterator end) {
+    DisplayObject* o = e.object;
+    const Rectangle b = windowBounds(e);
+    json node = {{"type", o->typeName()},
+                 {"name", o->name()},
+                 {"part", nullptr},
+                 {"path", pathOf(e)},
+                 {"bounds", {b.x, b.y, b.width, b.height}},
+                 {"visible", o->isEffectivelyVisible()},
+                 {"ownVisible", o->visible()},
+                 {"alpha", o->alpha()},
+                 {"touchable", o->touchable()},
+                 {"texture", nullptr},
+                 {"text", nullptr},
+                 {"children", json::array()}};
+    if (const std::string* t = textureNameOf(o)) node["texture"] = *t;
+    if (auto* tf = dynamic_cast<engine::TextField*>(o)) node["text"] = tf->text();
+    // The entries are in pre-order: the ones right after this one, one level deeper, are its children.
+    const size_t depth = e.segments.size();
+    while (it != end && it->segments.size() == depth + 1) {
+        const Entry& child = *it++;
+        node["children"].push_back(treeNode(child, it, end));
+    }
+    return node;
+}
+
+void writeText(ScriptContext& c, const std::string& file, const std::string& text) {
+    const auto err = runtime::Files::write(
+        file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (err != runtime::FileError::None) c.fail("cannot write " + file + ": " + runtime::describe(err));
+}
+
+long processMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+/// The developer scene of `engine-demo`, attached to the application for as long as the runner lives.
+struct DemoScene {
+    std::unique_ptr<engine::DisplayHost> host;
+    runtime::Ref<engine::NativeStage> native;
+    std::unique_ptr<engine::Engine> engine;
+    runtime::Ref<engine::TextureAtlas> atlas;
+
+    explicit DemoScene(runtime::Application& app) {
+        if (!engine::Fonts::isRegistered("default")) {
+            const auto font = runtime::Files::appDir() / "fonts" / "wqy-microhei.ttc";
+            engine::Fonts::setDefaultFont(font.string(), 0);
+        }
+        native = runtime::make<engine::NativeStage>(480, 800, app.width(), app.height());
+        native->setScaleMode("showAll");
+        host = std::make_unique<engine::DisplayHost>(app, native);
+        const float stageHeight = 480.0f * float(app.height()) / float(app.width());
+        engine = std::make_unique<engine::Engine>([this, stageHeight] { return build(stageHeight); }, native,
+                                                  Rectangle{0, 0, float(app.width()), float(app.height())});
+        engine->stage().setStageSize(480, stageHeight);
+        host->setEngine(engine.get());
+        engine->start();
+        auto banner = runtime::make<engine::Quad>(480, 60, 0x303040);
+        banner->setName("banner");
+        banner->setY(740);
+        native->addChild(banner);
+    }
+    ~DemoScene() {
+        host.reset();
+        engine.reset();
+    }
+
+    runtime::Ref<DisplayObject> build(float stageHeight) {
+        auto root = runtime::make<engine::Sprite>();
+        root->setName("demo");
+        auto bg = runtime::make<engine::Quad>(480, stageHeight, 0xF3E6FF);
+        bg->setName("background");
+        root->addChild(bg);
+        auto title = runtime::make<engine::TextField>(440, 60, "\xE6\x8D\xA2\xE8\xA3\x85 Dress-up engine", "",
+                                                      34, 0x6A2C91, true);
+        title->setName("title");
+        title->setPosition(20, 40);
+        root->addChild(title);
+
+        // An atlas filled at run time: a star region and the button's two states.
+        auto sheet = runtime::make<engine::BitmapData>(256, 128, true, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int dx = std::abs(x - 32), dy = std::abs(y - 32);
+                if (dx + dy < 30 || ((dx < 6 || dy < 6) && dx + dy < 40))
+                    sheet->setPixel32(x, y, 0xFFFFC83Du);
+            }
+        sheet->fillRect({64, 0, 160, 56}, 0xFF8E44ADu);
+        sheet->fillRect({68, 4, 152, 48}, 0xFFB07CC6u);
+        sheet->fillRect({64, 64, 160, 56}, 0xFF6C3483u);
+        atlas = runtime::make<engine::TextureAtlas>(engine::Texture::fromBitmapData(sheet));
+        atlas->addRegion("demo_star", {0, 0, 64, 64});
+        atlas->addRegion("demo_button_up", {64, 0, 160, 56});
+        atlas->addRegion("demo_button_down", {64, 64, 160, 56});
+
+        for (int i = 0; i < 3; ++i) {
+            auto star = runtime::make<engine::Image>(atlas->getTexture("demo_star"));
+            star->setPosition(90.0f + i * 120, 140);
+            root->addChild(star);
+        }
+        auto status = runtime::make<engine::TextField>(440, 50, "waiting", "", 26, 0x333333);
+        status->setName("status");
+        status->setPosition(20, 240);
+        root->addChild(status);
+        auto button = runtime::make<engine::Button>(atlas->getTexture("demo_button_up"),
+                                                    atlas->getTexture("demo_button_down"));
+        button->setName("okButton");
+        button->setPosition(160, 320);
+        auto label =
+            runtime::make<engine::TextField>(160, 56, "OK \xE7\xA1\xAE\xE5\xAE\x9A", "", 24, 0xFFFFFF, true);
+        label->setTouchable(false);
+        button->addChild(label);
+        root->addChild(button);
+        engine::TextField* statusField = status.get();
+        button->addEventListener(engine::Button::TRIGGERED, [statusField](runtime::Event&) {
+            statusField->setText("triggered");
+            runtime::console("DEMO: triggered");
+        });
+        return root;
+    }
+};
+
+}  // namespace
+
+void registerStatsSection(const std::string& name, std::function<json()> section) {
+    statsSections()[name] = std::move(section);
+}
+
+void registerDisplayCommands(ScriptRunner& runner) {
+    const auto started = std::chrono::steady_clock::now();
+    auto demo = std::make_shared<std::unique_ptr<DemoScene>>();
+
+    runner.registerCommand("engine-demo", [demo](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 0, 0, "engine-demo");
+        if (engine::DisplayHost::current()) c.fail("the display layers are already attached");
+        *demo = std::make_unique<DemoScene>(c.application());
+        c.step();
+    });
+
+    runner.registerCommand("shot-engine", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "shot-engine FILE.png");
+        engine::DisplayHost* host = engine::DisplayHost::current();
+        if (!host || !host->engine()) c.fail("no engine is running");
+        const auto png = host->engine()->drawToBitmapData()->encodePng();
+        const auto err = runtime::Files::write(a[0], png);
+        if (png.empty() || err != runtime::FileError::None) c.fail("cannot write " + a[0]);
+    });
+
+    runner.registerCommand("tree", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "tree FILE.json");
+        json out = {{"engine", nullptr}, {"native", nullptr}};
+        for (const Layer& l : layers()) {
+            std::vector<Entry> all;
+            std::vector<std::pair<std::string, int>> segs;
+            collect(l.stage, l, segs, all);
+            auto it = all.cbegin() + 1;
+            out[l.prefix] = treeNode(all.front(), it, all.cend());
+        }
+        writeText(c, a[0], out.dump(2));
+    });
+
+    auto tapPath = [](ScriptContext& c, const std::string& path) {
+        std::vector<Layer> held;
+        const auto matches = resolve(c, path, held);
+        const Entry* e = firstVisible(matches);
+        if (!e) c.fail(matches.empty() ? "nothing at " + path : "nothing visible at " + path);
+        return centreOf(*e);
+    };
+    runner.registerCommand("tapname", [tapPath](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "tapname PATH");
+        const auto p = tapPath(c, a[0]);
+        c.tap(p.x, p.y);
+    });
+    runner.registerCommand("dragname", [tapPath](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 4, 4, "dragname PATH DX DY MS");
+        const auto p = tapPath(c, a[0]);
+        c.drag(p.x, p.y, p.x + float(c.number(a[1], "DX")), p.y + float(c.number(a[2], "DY")),
+               c.number(a[3], "MS"));
+    });
+
+    auto texPoint = [](ScriptContext& c, const std::string& name, int index) {
+        std::vector<Layer> held;
+        const auto matches = drawingTexture(name, held);
+        if (index < 0 || index >= int(matches.size()))
+            c.fail("no visible object #" + std::to_string(index) + " draws texture " + name);
+        return centreOf(matches[size_t(index)]);
+    };
+    runner.registerCommand("taptex", [texPoint](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 2, "taptex NAME [INDEX]");
+        const auto p = texPoint(c, a[0], a.size() > 1 ? c.integer(a[1], "INDEX") : 0);
+        c.tap(p.x, p.y);
+    });
+    runner.registerCommand("dragtex", [texPoint](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 4, 5, "dragtex NAME DX DY MS [INDEX]");
+        const auto p = texPoint(c, a[0], a.size() > 4 ? c.integer(a[4], "INDEX") : 0);
+        c.drag(p.x, p.y, p.x + float(c.number(a[1], "DX")), p.y + float(c.number(a[2], "DY")),
+               c.number(a[3], "MS"));
+    });
+
+    runner.registerCommand("expect", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 2, 2, "expect PATH visible|hidden|exists|absent");
+        std::vector<Layer> held;
+        std::vector<Entry> matches =
+            a[0].starts_with("tex:") ? drawingTexture(a[0].substr(4), held) : resolve(c, a[0], held);
+        const bool any = !matches.empty(), visible = firstVisible(matches) != nullptr;
+        const std::string& want = a[1];
+        bool holds;
+        if (want == "visible")
+            holds = visible;
+        else if (want == "hidden")
+            holds = !visible;
+        else if (want == "exists")
+            holds = any;
+        else if (want == "absent")
+            holds = !any;
+        else
+            c.fail("usage: expect PATH visible|hidden|exists|absent");
+        if (!holds)
+            c.fail(a[0] + " is not " + want +
+                   (any ? visible ? " (it is visible)" : " (it exists, hidden)" : " (nothing matches)"));
+    });
+
+    runner.registerCommand("stats", [started](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "stats FILE.json");
+        const auto textures = engine::textureStats();
+        engine::DisplayHost* host = engine::DisplayHost::current();
+        engine::Engine* e = host ? host->engine() : nullptr;
+        json out = {
+            {"textures", {{"count", textures.count}, {"bytes", textures.bytes}}},
+            {"drawCalls", host ? host->lastDrawCalls() : 0},
+            {"engineDrawCalls", e ? e->drawCalls() : 0},
+            {"framesDrawn", e ? e->framesDrawn() : 0},
+            {"frames", c.application().frameCount()},
+            {"virtualTimeMs", runtime::getTimer()},
+            {"realTimeMs",
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()},
+            {"memoryKb", processMemoryKb()}};
+        for (const auto& [name, section] : statsSections()) out[name] = section();
+        writeText(c, a[0], out.dump(2));
+    });
+
+    runner.registerCondition("visible", [](ScriptContext& c, const std::string& path) {
+        std::vector<Layer> held;
+        return firstVisible(resolve(c, path, held)) != nullptr;
+    });
+    runner.registerCondition("exists", [](ScriptContext& c, const std::string& path) {
+        std::vector<Layer> held;
+        return !resolve(c, path, held).empty();
+    });
+    runner.registerCondition("tex", [](ScriptContext&, const std::string& name) {
+        std::vector<Layer> held;
+        return !drawingTexture(name, held).empty();
+    });
+}
+
+}  // namespace dressup
