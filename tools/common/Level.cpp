@@ -15,8 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <set>
+#include <string_view>
 
 namespace bake {
 
@@ -172,8 +172,8 @@ void layOutIcons(nlohmann::json& data) {
     }
 }
 
-double number(const nlohmann::json& obj, const char* key, double fallback) {
-    return obj.is_object() && obj.contains(key) && obj[key].is_number() ? obj[key].get<double>() : fallback;
+bool isPoint(const nlohmann::json& p) {
+    return p.is_object() && p.contains("x") && p["x"].is_number() && p.contains("y") && p["y"].is_number();
 }
 
 }  // namespace
@@ -306,13 +306,16 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
             layOutIcons(category["data"]);
         }
     }
+    // A malformed "avatar" stays as it is, for the check below to report.
     const nlohmann::json canvasAt = catalogue.value("avatar", nlohmann::json{{"x", 95}, {"y", 0}});
-    catalogue["avatar"] = {{"x", number(canvasAt, "x", 95) + heroCrop.x / kLevelScale},
-                           {"y", number(canvasAt, "y", 0) + heroCrop.y / kLevelScale}};
-    if (catalogue.contains("headmask")) {
+    if (isPoint(canvasAt)) {
+        catalogue["avatar"] = {{"x", canvasAt["x"].get<double>() + heroCrop.x / kLevelScale},
+                               {"y", canvasAt["y"].get<double>() + heroCrop.y / kLevelScale}};
+    }
+    if (catalogue.contains("headmask") && isPoint(catalogue["headmask"])) {
         const nlohmann::json given = catalogue["headmask"];
-        catalogue["headmask"] = {{"x", number(given, "x", 0) - heroCrop.x},
-                                 {"y", number(given, "y", 0) - heroCrop.y}};
+        catalogue["headmask"] = {{"x", given["x"].get<double>() - heroCrop.x},
+                                 {"y", given["y"].get<double>() - heroCrop.y}};
     }
 
     // The other level files.

@@ -150,6 +150,20 @@ std::vector<std::pair<std::string, double>> tokens(const std::string& text, cons
     return pairs;
 }
 
+/// A note or chord list: one string, or an array of strings (one a line, for readable scores).
+std::string listText(const nlohmann::json& value, const std::string& track) {
+    if (value.is_string()) return value;
+    std::string text;
+    if (!value.is_array())
+        throw std::runtime_error(track + ": notes and chords are a string or an array of strings");
+    for (const auto& line : value) {
+        if (!line.is_string())
+            throw std::runtime_error(track + ": notes and chords are a string or an array of strings");
+        text += line.get<std::string>() + " ";
+    }
+    return text;
+}
+
 }  // namespace
 
 std::vector<float> renderScore(const nlohmann::json& score) {
@@ -174,7 +188,7 @@ std::vector<float> renderScore(const nlohmann::json& score) {
         const double shift = std::pow(2.0, transpose / 12.0);
         double at = 0;
         if (track.contains("notes")) {
-            for (const auto& [symbol, length] : tokens(track.value("notes", ""), name)) {
+            for (const auto& [symbol, length] : tokens(listText(track["notes"], name), name)) {
                 if (symbol != "r")
                     voices.push_back(
                         {instrument, {at * beat, length * beat, noteFrequency(symbol) * shift, volume}});
@@ -183,7 +197,7 @@ std::vector<float> renderScore(const nlohmann::json& score) {
         } else if (track.contains("chords")) {
             const bool arpeggio = track.value("style", "arp") == "arp";
             const int octave = track.value("octave", 4);
-            for (const auto& [symbol, length] : tokens(track.value("chords", ""), name)) {
+            for (const auto& [symbol, length] : tokens(listText(track["chords"], name), name)) {
                 const auto [root, tones] = chordTones(symbol);
                 const double base = 440.0 * std::pow(2.0, ((octave + 1) * 12 + root - 69) / 12.0) * shift;
                 const auto tone = [&](std::size_t k) {

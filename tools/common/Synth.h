@@ -20,7 +20,7 @@ inline constexpr int kSampleRate = 44100;
 ///          },
 ///                      { "instrument": "pluck", "chords": "C 4 Am 4", "style": "arp"|"strum", "octave": 4 }
 ///                      ] }
-/// "notes" are pairs of a note (C4, F#5, Bb3, r for a rest) and a length in beats; "chords" pairs of a chord
+/// "notes" (a string, or an array of strings read as one) are pairs of a note (C4, F#5, Bb3, r for a rest) and a length in beats; "chords" pairs of a chord
 /// name (C, Am, G7, Fmaj7, Dm, Em, ...) and its length, played as half-beat arpeggios or beat strums.
 /// Every note ends within the score's length, and the first and last milliseconds are faded, so that a piece
 /// played in a loop joins without a click. Throws std::runtime_error naming the problem for a bad score.

@@ -1,0 +1,246 @@
+// Level baking and checking: coordinates from crops, generated icons, bundle layout, and the catalogue
+// problems a level maker must be told about, each naming what is wrong.
+#include "Fixtures.h"
+
+#include "common/Catalogue.h"
+#include "common/Image.h"
+#include "common/Level.h"
+#include "common/ZipWriter.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace toolstest;
+
+namespace {
+
+bake::LevelOutput bakeFixture(const fs::path& root, const fs::path& dir) {
+    bake::LevelOptions options;
+    options.hero = root / "hero" / "hero.svg";
+    return bake::bakeLevel(dir, options);
+}
+
+std::map<std::string, bake::ZipMember> membersByName(const std::vector<std::uint8_t>& bundle) {
+    std::map<std::string, bake::ZipMember> byName;
+    for (bake::ZipMember& m : bake::readZip(bundle)) byName[m.name] = std::move(m);
+    return byName;
+}
+
+}  // namespace
+
+TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
+    const fs::path root = freshFolder("level-ok");
+    const bake::LevelOutput level = bakeFixture(root, writeLevel(root, validCatalogue()));
+    ASSERT_TRUE(level.problems.empty()) << bake::describe(level.problems);
+
+    const auto members = membersByName(level.bundle);
+    const auto order = bake::readZip(level.bundle);
+    ASSERT_EQ(order.front().name, "_g");
+    EXPECT_FALSE(members.at("_g").stored);
+    EXPECT_TRUE(members.at("itemstxt.png").stored);
+    EXPECT_FALSE(members.at("itemsalt.xml").stored);
+
+    const auto& g = members.at("_g").bytes;
+    const nlohmann::json catalogue = nlohmann::json::parse(g.begin(), g.end());
+    const nlohmann::json& dress = catalogue["game"][0]["data"][0];
+    // Dress crop (140, 300) less hero crop (100, 50), in display units.
+    EXPECT_DOUBLE_EQ(dress["x"].get<double>(), 40 / 1.6);
+    EXPECT_DOUBLE_EQ(dress["y"].get<double>(), 250 / 1.6);
+    const nlohmann::json& hair = catalogue["game"][0]["data"][1];
+    EXPECT_DOUBLE_EQ(hair["x"].get<double>(), 20 / 1.6);
+    EXPECT_DOUBLE_EQ(hair["y"].get<double>(), -10 / 1.6);
+    // The canvas stands at (95, 0); the cropped hero starts 100 px, 50 px into it.
+    EXPECT_DOUBLE_EQ(catalogue["avatar"]["x"].get<double>(), 95 + 100 / 1.6);
+    EXPECT_DOUBLE_EQ(catalogue["avatar"]["y"].get<double>(), 50 / 1.6);
+    // The head mask drawn on the canvas at (180, 80): in hero-texture pixels.
+    EXPECT_EQ(catalogue["headmask"]["x"], 80);
+    EXPECT_EQ(catalogue["headmask"]["y"], 30);
+    // Two icons in one row, centred in the 480-unit strip, 78 apart.
+    EXPECT_EQ(dress["mx"], 163);
+    EXPECT_EQ(hair["mx"], 241);
+    EXPECT_EQ(dress["my"], hair["my"]);
+
+    pugi::xml_document atlas;
+    const auto& xml = members.at("itemsalt.xml").bytes;
+    ASSERT_TRUE(atlas.load_buffer(xml.data(), xml.size()));
+    EXPECT_STREQ(atlas.child("TextureAtlas").attribute("imagePath").value(), "itemstxt.png");
+    std::map<std::string, std::array<int, 2>> sizes;
+    for (const pugi::xml_node sub : atlas.child("TextureAtlas").children("SubTexture")) {
+        EXPECT_TRUE(sub.attribute("frameX").empty())
+            << "level regions carry no frame: " << sub.attribute("name").value();
+        sizes[sub.attribute("name").value()] = {sub.attribute("width").as_int(),
+                                                sub.attribute("height").as_int()};
+    }
+    EXPECT_EQ(sizes.at("hero"), (std::array<int, 2>{280, 1000}));
+    EXPECT_EQ(sizes.at("cat02_01"), (std::array<int, 2>{200, 400}));
+    EXPECT_EQ(sizes.at("icon_cat02_01"), (std::array<int, 2>{120, 120}));
+    EXPECT_EQ(sizes.at("tab_dress"), (std::array<int, 2>{56, 56}));
+
+    std::map<std::string, std::vector<std::uint8_t>> files(level.files.begin(), level.files.end());
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.at("bg.jpg")[0], 0xFF);
+    EXPECT_EQ(bake::decodePng(files.at("headmask.png")).width, 120);
+    fs::remove_all(root);
+}
+
+TEST(LevelBundle, GeneratedIconsShrinkForLongCategories) {
+    const fs::path root = freshFolder("level-long");
+    nlohmann::json catalogue = validCatalogue();
+    nlohmann::json& data = catalogue["game"][0]["data"];
+    const fs::path dir = writeLevel(root, catalogue);
+    for (int i = 2; i <= 8; ++i) {
+        const std::string name = "cat03_0" + std::to_string(i);
+        writeText(dir / "items" / (name + ".svg"), rectSvg(480, 1104, 150, 300 + i, 100, 100));
+        data.push_back(item(name, "icon_" + name));
+    }
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(dir / "level.json"));
+    level["catalogue"] = catalogue;
+    writeText(dir / "level.json", level.dump());
+    const bake::LevelOutput out = bakeFixture(root, dir);
+    ASSERT_TRUE(out.problems.empty()) << bake::describe(out.problems);
+    const auto members = membersByName(out.bundle);
+    const auto& xml = members.at("itemsalt.xml").bytes;
+    pugi::xml_document atlas;
+    atlas.load_buffer(xml.data(), xml.size());
+    // Nine icons: cards small enough to be shown at their own size (at most 80), spread over the strip.
+    EXPECT_EQ(atlas.child("TextureAtlas")
+                  .find_child_by_attribute("name", "icon_cat03_05")
+                  .attribute("width")
+                  .as_int(),
+              56);
+    const auto& g = members.at("_g").bytes;
+    const nlohmann::json baked = nlohmann::json::parse(g.begin(), g.end());
+    const nlohmann::json& items = baked["game"][0]["data"];
+    EXPECT_EQ(items[1]["mx"].get<int>() - items[0]["mx"].get<int>(), 50);
+    EXPECT_GE(items[0]["mx"].get<int>(), 0);
+    EXPECT_LE(items[8]["mx"].get<int>() + 56, 480);
+    fs::remove_all(root);
+}
+
+struct BrokenCase {
+    const char* title;
+    std::function<void(nlohmann::json&, const fs::path& dir)> breakIt;  ///< before the fixture is written
+    const char* place;
+    const char* mentions;
+    std::function<void(const fs::path& root, const fs::path& dir)> breakFiles = {};  ///< after
+};
+
+class BrokenLevel : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenLevel, IsReportedWithItsPlaceAndName) {
+    const BrokenCase& c = GetParam();
+    const fs::path root = freshFolder(std::string("broken-") + c.title);
+    nlohmann::json catalogue = validCatalogue();
+    const fs::path dir = root / "levels" / "01-test";
+    c.breakIt(catalogue, dir);
+    writeLevel(root, catalogue);
+    if (c.breakFiles) c.breakFiles(root, dir);
+    const bake::LevelOutput out = bakeFixture(root, dir);
+    const std::string report = bake::describe(out.problems);
+    bool found = false;
+    for (const bake::Problem& p : out.problems) {
+        found = found || (p.place.find(c.place) != std::string::npos &&
+                          (p.place + p.message).find(c.mentions) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << "expected a problem at " << c.place << " naming " << c.mentions << ", got:\n"
+                       << report;
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLevel,
+    ::testing::Values(
+        BrokenCase{"missing_texture",
+                   [](nlohmann::json& c, const fs::path&) {
+                       c["game"][0]["data"].push_back(item("cat04_01", "icon_x"));
+                   },
+                   "game[0].data[2].name", "cat04_01"},
+        BrokenCase{"duplicate_name",
+                   [](nlohmann::json& c, const fs::path&) {
+                       c["game"][0]["data"].push_back(item("cat02_01", "icon_cat02_01"));
+                   },
+                   "game[0].data[2].name", "\"cat02_01\" is used twice"},
+        BrokenCase{"name_without_slot_key",
+                   [](nlohmann::json& c, const fs::path& dir) {
+                       writeText(dir / "items" / "scarf.svg", rectSvg(480, 1104, 200, 300, 40, 40));
+                       c["game"][0]["data"].push_back(item("scarf", "icon_scarf"));
+                   },
+                   "game[0].data[2].name", "\"scarf\" carries no slot key"},
+        BrokenCase{"slot_key_needs_underscore",
+                   [](nlohmann::json& c, const fs::path& dir) {
+                       writeText(dir / "items" / "cat051.svg", rectSvg(480, 1104, 200, 300, 40, 40));
+                       c["game"][0]["data"].push_back(item("cat051", "icon_cat051"));
+                   },
+                   "game[0].data[2].name", "cat051"},
+        BrokenCase{"missing_default", [](nlohmann::json& c, const fs::path&) { c["defaulth"] = "cat01_09"; },
+                   "defaulth", "cat01_09"},
+        BrokenCase{"tab_icon_without_png",
+                   [](nlohmann::json& c, const fs::path&) { c["game"][0]["icon"] = "tab_dress"; },
+                   "game[0].icon", "tab_dress"},
+        BrokenCase{"missing_tab_picture",
+                   [](nlohmann::json& c, const fs::path&) { c["game"][0]["icon"] = "tab_shoes.png"; },
+                   "game[0].icon", "tab_shoes"},
+        BrokenCase{"avatar_not_a_point", [](nlohmann::json& c, const fs::path&) { c["avatar"] = "middle"; },
+                   "avatar", "\"x\" and \"y\""},
+        BrokenCase{"no_hero", [](nlohmann::json&, const fs::path&) {}, "hero.svg", "heroine",
+                   [](const fs::path& root, const fs::path&) { fs::remove(root / "hero" / "hero.svg"); }},
+        BrokenCase{"unreadable_svg", [](nlohmann::json&, const fs::path&) {}, "cat02_01.svg", "SVG",
+                   [](const fs::path&, const fs::path& dir) {
+                       writeText(dir / "items" / "cat02_01.svg", "<svg width=");
+                   }},
+        BrokenCase{"empty_picture", [](nlohmann::json&, const fs::path&) {}, "cat01_01.svg", "empty",
+                   [](const fs::path&, const fs::path& dir) {
+                       writeText(dir / "items" / "cat01_01.svg", rectSvg(480, 1104, 0, 0, 0, 0));
+                   }},
+        BrokenCase{"item_off_canvas_size", [](nlohmann::json&, const fs::path&) {}, "cat02_01.svg",
+                   "480 x 1104",
+                   [](const fs::path&, const fs::path& dir) {
+                       writeText(dir / "items" / "cat02_01.svg", rectSvg(300, 300, 10, 10, 50, 50));
+                   }},
+        BrokenCase{"missing_background", [](nlohmann::json&, const fs::path&) {}, "bg.svg", "bg.jpg",
+                   [](const fs::path&, const fs::path& dir) { fs::remove(dir / "bg.svg"); }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(Catalogue, SlotKeyIsTheFirstCatTwoDigitsUnderscore) {
+    EXPECT_EQ(bake::slotKey("cat02_01"), "cat02");
+    EXPECT_EQ(bake::slotKey("top_cat02_7"), "cat02");
+    EXPECT_EQ(bake::slotKey("cat1_cat03_x"), "cat03");
+    EXPECT_EQ(bake::slotKey("cat123_1"), std::nullopt);
+    EXPECT_EQ(bake::slotKey("cat02"), std::nullopt);
+}
+
+TEST(Qdrpack, RefusesABrokenLevelUnlessAllowedAndListsBundles) {
+    const fs::path root = freshFolder("qdrpack-cli");
+    nlohmann::json catalogue = validCatalogue();
+    catalogue["game"][0]["data"].push_back(item("cat02_01", "icon_cat02_01"));
+    const fs::path dir = writeLevel(root, catalogue);
+    const std::string qdrpack = std::string(DRESSUP_BINARY_DIR) + "/bin/qdrpack ";
+    const auto run = [](const std::string& command, std::string& output) {
+        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+        char buffer[4096];
+        output.clear();
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        return WEXITSTATUS(pclose(pipe));
+    };
+    std::string output;
+    const fs::path bundle = root / "out" / "work.qdr";
+    EXPECT_EQ(run(qdrpack + dir.string() + " -o " + bundle.string(), output), 1);
+    EXPECT_NE(output.find("game[0].data[2].name: \"cat02_01\" is used twice"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(bundle));
+
+    EXPECT_EQ(
+        run(qdrpack + dir.string() + " -o " + bundle.string() + " --allow-invalid --with-files", output), 0);
+    EXPECT_NE(output.find("is used twice"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(bundle));
+    EXPECT_TRUE(fs::exists(root / "out" / "bg.jpg"));
+
+    EXPECT_EQ(run(qdrpack + "--list " + bundle.string(), output), 0);
+    EXPECT_NE(output.find("itemstxt.png"), std::string::npos) << output;
+    EXPECT_NE(output.find("hero 280x1000"), std::string::npos) << output;
+    fs::remove_all(root);
+}
