@@ -96,7 +96,10 @@ std::string GameInfo::serialize() {
         {"scaleMode", scaleMode},
     };
     std::string out;
-    for (const auto& [key, value] : lines) out += (out.empty() ? "" : "\n") + std::string(key) + "=" + value;
+    for (const auto& [key, value] : lines) {
+        if (!out.empty()) out += '\n';
+        out.append(key).append("=").append(value);
+    }
     return out;
 }
 
