@@ -25,15 +25,22 @@ double decodedMs(const std::vector<std::uint8_t>& mp3) {
 class Mixer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        // Never the machine's sound card, whatever the environment says.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_AUDIO) != 0) {
+            error_ = SDL_GetError();
+            return;
+        }
         Mix_Init(MIX_INIT_MP3);
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) error_ = Mix_GetError();
     }
     static void TearDownTestSuite() {
         Mix_CloseAudio();
         Mix_Quit();
         SDL_Quit();
     }
+    void SetUp() override { ASSERT_EQ(error_, "") << "the mixer did not start"; }
+    static inline std::string error_;
 };
 
 }  // namespace
