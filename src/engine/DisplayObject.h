@@ -56,6 +56,10 @@ public:
     void setTouchable(bool v);
     void setBlendMode(BlendMode m);
     void setName(std::string n) { name_ = std::move(n); }
+    /// The skin part this object is bound to (the field name of its component), or empty. Paths of the
+    /// headless runner match it as well as the name.
+    const std::string& part() const { return part_; }
+    void setPart(std::string p) { part_ = std::move(p); }
 
     /// Width and height of the bounds in the parent's space; setting them sets the scale to match.
     float width() const;
@@ -115,6 +119,7 @@ private:
     bool visible_ = true, touchable_ = true, disposed_ = false;
     BlendMode blendMode_ = BlendMode::Normal;
     std::string name_;
+    std::string part_;
     DisplayObjectContainer* parent_ = nullptr;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = false;
