@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/Juggler.h"
 #include "engine/Painter.h"
 #include "engine/Texture.h"
 #include "runtime/Clock.h"
@@ -108,6 +109,8 @@ void Engine::onNativePointer(runtime::Event& e) {
 void Engine::advanceTime(double ms) {
     if (!started_) return;
     time_ += ms;
+    // The animation clock moves first, so that listeners of this frame see tweens and clips already on it.
+    juggler().advanceTime(ms / 1000.0);
     auto event = runtime::make<runtime::Event>("enterFrame", false, ms);
     dispatchEvent(*event);
     std::vector<Ref<DisplayObject>> listeners;
