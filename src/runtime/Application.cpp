@@ -11,6 +11,7 @@
 #include "runtime/Frame.h"
 #include "runtime/KeyCodes.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/Socket.h"
 #include "runtime/Timers.h"
 #include "runtime/UncaughtErrors.h"
 #include "runtime/WorkerPool.h"
@@ -98,6 +99,7 @@ void Application::step() {
     }
     pollEvents();
     drainCompletions();
+    guarded("socket", [] { Socket::pollAll(); });
     timers::runDue(getTimer());
     guarded("enterFrame", [] { frameEvents().dispatchEventWith(ENTER_FRAME); });
     render();

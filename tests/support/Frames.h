@@ -1,5 +1,5 @@
-// Runs frames of the UI thread the way the application loop does (completions, timers, "enterFrame"),
-// without a window: resource and loader tests drive time with these.
+// Runs frames of the UI thread the way the application loop does (completions, sockets, timers,
+// "enterFrame"), without a window: resource and loader tests drive time with these.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,7 @@
 
 #include "runtime/Clock.h"
 #include "runtime/Frame.h"
+#include "runtime/Socket.h"
 #include "runtime/Timers.h"
 #include "runtime/WorkerPool.h"
 
@@ -18,6 +19,7 @@ inline void runFrame(bool waitForJobs = true) {
     if (waitForJobs) runtime::waitForWorkers();
     runtime::advanceFrame();
     runtime::drainCompletions();
+    runtime::Socket::pollAll();
     runtime::timers::runDue(runtime::getTimer());
     runtime::frameEvents().dispatchEventWith(runtime::ENTER_FRAME);
 }
