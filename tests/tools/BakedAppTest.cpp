@@ -118,3 +118,26 @@ TEST(GuiBundle, BrokenReferencesAreListedWithTheirNodes) {
     }
     fs::remove_all(dir);
 }
+
+TEST(Preload, AnimationZipHoldsTrimmedFramesOfOneSize) {
+    for (const char* language : {"zh", "intl"}) {
+        const fs::path folder = fs::path(DRESSUP_SOURCE_DIR) / "assets" / "preload" / language;
+        if (!fs::is_directory(folder)) continue;
+        const std::vector<bake::ZipMember> members = bake::readZip(bake::bakePreloadAnimation(folder, 2));
+        ASSERT_EQ(members.size(), 3u) << language;
+        const nlohmann::json info = nlohmann::json::parse(members[0].bytes.begin(), members[0].bytes.end());
+        pugi::xml_document atlas;
+        ASSERT_TRUE(atlas.load_buffer(members[1].bytes.data(), members[1].bytes.size()));
+        int frames = 0;
+        for (const pugi::xml_node sub : atlas.child("TextureAtlas").children("SubTexture")) {
+            ++frames;
+            EXPECT_EQ(sub.attribute("frameWidth").as_int(), info["width"].get<int>())
+                << sub.attribute("name").value();
+            EXPECT_EQ(sub.attribute("frameHeight").as_int(), info["height"].get<int>());
+            EXPECT_LE(sub.attribute("frameX").as_int(), 0);
+        }
+        EXPECT_EQ(frames, info["frames"].get<int>());
+        EXPECT_GT(frames, 1) << "an animation with a last frame";
+        EXPECT_TRUE(members[2].stored);
+    }
+}
