@@ -64,7 +64,63 @@ constexpr SDL_Keycode KEYPAD_DIGITS[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_K
                                          SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
 constexpr int NUMPAD_0 = 96;
 
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+// The named keys that are not letters, digits or function keys (those are ranges, below).
+constexpr NamedKey NAMES[] = {
+    {"BACKSPACE", Keyboard::BACKSPACE},
+    {"TAB", Keyboard::TAB},
+    {"ENTER", Keyboard::ENTER},
+    {"SHIFT", Keyboard::SHIFT},
+    {"CONTROL", Keyboard::CONTROL},
+    {"ALTERNATE", Keyboard::ALTERNATE},
+    {"CAPS_LOCK", Keyboard::CAPS_LOCK},
+    {"ESCAPE", Keyboard::ESCAPE},
+    {"SPACE", Keyboard::SPACE},
+    {"PAGE_UP", Keyboard::PAGE_UP},
+    {"PAGE_DOWN", Keyboard::PAGE_DOWN},
+    {"END", Keyboard::END},
+    {"HOME", Keyboard::HOME},
+    {"LEFT", Keyboard::LEFT},
+    {"UP", Keyboard::UP},
+    {"RIGHT", Keyboard::RIGHT},
+    {"DOWN", Keyboard::DOWN},
+    {"INSERT", Keyboard::INSERT},
+    {"DELETE", Keyboard::DELETE},
+    {"SEMICOLON", Keyboard::SEMICOLON},
+    {"EQUAL", Keyboard::EQUAL},
+    {"COMMA", Keyboard::COMMA},
+    {"MINUS", Keyboard::MINUS},
+    {"PERIOD", Keyboard::PERIOD},
+    {"SLASH", Keyboard::SLASH},
+    {"BACKQUOTE", Keyboard::BACKQUOTE},
+    {"LEFTBRACKET", Keyboard::LEFTBRACKET},
+    {"BACKSLASH", Keyboard::BACKSLASH},
+    {"RIGHTBRACKET", Keyboard::RIGHTBRACKET},
+    {"QUOTE", Keyboard::QUOTE},
+    {"BACK", Keyboard::BACK},
+    {"MENU", Keyboard::MENU},
+    {"SEARCH", Keyboard::SEARCH},
+};
+
 }  // namespace
+
+int keyCodeFromName(std::string_view name) {
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return Keyboard::A + (name[0] - 'A');
+    if (name.size() == 8 && name.starts_with("NUMBER_") && name[7] >= '0' && name[7] <= '9')
+        return Keyboard::NUMBER_0 + (name[7] - '0');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (char c : name.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -100;
+        if (n >= 1 && n <= 12 && name[1] != '0') return Keyboard::F1 + n - 1;
+    }
+    for (const NamedKey& k : NAMES)
+        if (name == k.name) return k.code;
+    return 0;
+}
 
 int keyCodeFromSdl(std::int32_t sym, bool escapeIsBack) {
     if (sym >= SDLK_a && sym <= SDLK_z) return Keyboard::A + (sym - SDLK_a);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace runtime {
 
@@ -51,6 +52,10 @@ inline constexpr int SEARCH = 16777247;
 /// The runtime key code of an SDL key code (SDL_Keycode), or 0 when it has none. With escapeIsBack (desktop)
 /// the Escape key gives BACK.
 int keyCodeFromSdl(std::int32_t sdlKeycode, bool escapeIsBack = true);
+
+/// The code of a key name of the Keyboard table above ("A" to "Z", "NUMBER_0" to "NUMBER_9", "F1" to "F12",
+/// "ENTER", "SPACE", "LEFT", "PAGE_UP", "BACK", ...; upper case as written there), or 0 for an unknown name.
+int keyCodeFromName(std::string_view name);
 
 /// The SDL key code that gives this runtime code (the inverse of the table, Escape for ESCAPE), or 0.
 std::int32_t sdlKeycodeFor(int keyCode);

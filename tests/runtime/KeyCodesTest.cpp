@@ -67,3 +67,22 @@ TEST(KeyCodes, CharacterCodesFollowShift) {
     EXPECT_EQ(charCodeFromSdl(SDLK_LEFT, false), 0);
     EXPECT_EQ(charCodeFromSdl(SDLK_F1, false), 0);
 }
+
+TEST(KeyCodes, KeyNamesGiveTheirCodes) {
+    const std::pair<const char*, int> known[] = {{"A", 65},
+                                                 {"W", 87},
+                                                 {"Z", 90},
+                                                 {"NUMBER_7", 55},
+                                                 {"F1", 112},
+                                                 {"F12", 123},
+                                                 {"ENTER", 13},
+                                                 {"SPACE", 32},
+                                                 {"LEFT", 37},
+                                                 {"DOWN", 40},
+                                                 {"ESCAPE", 27},
+                                                 {"PAGE_UP", 33},
+                                                 {"BACK", runtime::Keyboard::BACK}};
+    for (auto [name, code] : known) EXPECT_EQ(runtime::keyCodeFromName(name), code) << name;
+    for (const char* unknown : {"", "a", "AA", "F0", "F13", "F01", "NUMBER_", "enter", "JOYSTICK"})
+        EXPECT_EQ(runtime::keyCodeFromName(unknown), 0) << unknown;
+}
