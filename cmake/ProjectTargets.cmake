@@ -42,7 +42,7 @@ function(dressup_test_folder name)
         return()
     endif()
     set(target test_${name})
-    add_executable(${target} ${sources})
+    add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
@@ -50,8 +50,7 @@ function(dressup_test_folder name)
         DRESSUP_BINARY_DIR="${PROJECT_BINARY_DIR}"
         DRESSUP_APP_DIR="${DRESSUP_APP_DIR}")
     dressup_apply_flags(${target})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${DRESSUP_TEST_ENV}"
-        DISCOVERY_TIMEOUT 60)
+    # The environment comes from tests/support/TestEnvironment.cpp: discovered tests cannot carry a list of
+    # variables through their properties.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
