@@ -46,6 +46,10 @@ public:
     /// Throws std::runtime_error when no renderer is available.
     void draw(DisplayObject& object, const Matrix& matrix = {});
 
+    /// Blurs in place with a box of blurX x blurY pixels (rounded down to odd sizes), one pass, edges
+    /// clamped; sizes below 2 leave that direction alone.
+    void applyBoxBlur(int blurX, int blurY);
+
     Ref<BitmapData> clone() const;
     /// PNG bytes of the whole bitmap; empty on failure.
     std::vector<std::uint8_t> encodePng() const;

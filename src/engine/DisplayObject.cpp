@@ -5,14 +5,23 @@
 
 #include "engine/DisplayObjectContainer.h"
 #include "engine/Stage.h"
+#include "engine/filters/FragmentFilter.h"
 
 namespace engine {
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::DisplayObject() = default;
+
+DisplayObject::~DisplayObject() {
+    if (filter_) filter_->forget(this);
+}
 
 void DisplayObject::touchTransform() {
     matrixDirty_ = true;
-    setRequiresRedraw();
+    // Moving an object changes its parent's picture, not its own: its own filter keeps its cache.
+    if (parent_)
+        parent_->setRequiresRedraw();
+    else
+        setRequiresRedraw();
 }
 
 void DisplayObject::setX(float v) {
@@ -149,11 +158,39 @@ void DisplayObject::removeFromParent(bool dispose) {
 
 void DisplayObject::dispose() {
     disposed_ = true;
+    if (filter_) filter_->clearCache();
     removeEventListeners();
 }
 
 void DisplayObject::setRequiresRedraw() const {
-    if (auto* s = root()->asStage()) s->markRedraw();
+    const DisplayObject* o = this;
+    for (;; o = o->parent_) {
+        if (o->filter_) o->filter_->invalidate();
+        if (!o->parent_) break;
+    }
+    if (auto* s = const_cast<DisplayObject*>(o)->asStage()) s->markRedraw();
+}
+
+FragmentFilter* DisplayObject::filter() const {
+    return filter_.get();
+}
+
+void DisplayObject::setFilter(Ref<FragmentFilter> filter) {
+    if (filter == filter_) return;
+    if (filter_) {
+        filter_->forget(this);
+        filter_->clearCache();
+    }
+    filter_ = std::move(filter);
+    if (filter_) filter_->invalidate();
+    setRequiresRedraw();
+}
+
+void DisplayObject::renderFiltered(Painter& painter) {
+    if (filter_)
+        filter_->render(*this, painter);
+    else
+        render(painter);
 }
 
 runtime::EventDispatcher* DisplayObject::bubbleParent() const {

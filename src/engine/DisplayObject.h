@@ -16,6 +16,7 @@ using runtime::Ref;
 class DisplayObjectContainer;
 class Stage;
 class Painter;
+class FragmentFilter;
 
 /// How an object's pixels combine with what is beneath them.
 enum class BlendMode { Normal, Add, Multiply, None };
@@ -99,13 +100,22 @@ public:
     /// Type name for diagnostics and the tree dump ("Sprite", "Image", ...).
     virtual const char* typeName() const = 0;
 
-    /// Marks the stage this object is on as needing a new frame.
+    /// Marks the stage this object is on as needing a new frame, and the cached pictures of this object's
+    /// and its ancestors' filters as stale.
     void setRequiresRedraw() const;
+
+    /// The filter the object is drawn through (into an offscreen picture, cached until the object's subtree
+    /// changes), or null.
+    FragmentFilter* filter() const;
+    /// Replaces the filter (null: none). The old filter's cached picture is released.
+    void setFilter(Ref<FragmentFilter> filter);
+    /// Draws the object through its filter when it has one, else renders it directly.
+    void renderFiltered(Painter& painter);
 
     runtime::EventDispatcher* bubbleParent() const override;
 
 protected:
-    DisplayObject() = default;
+    DisplayObject();
     /// Whether a local point lies in the object's own bounds (the usual hit test for leaves).
     bool hitsOwnBounds(Point local) const;
 
@@ -121,6 +131,7 @@ private:
     std::string name_;
     std::string part_;
     DisplayObjectContainer* parent_ = nullptr;
+    Ref<FragmentFilter> filter_;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = false;
 };

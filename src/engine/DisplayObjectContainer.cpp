@@ -173,7 +173,7 @@ void DisplayObjectContainer::renderChildren(Painter& painter) {
         if (!child->visible() || child->alpha() <= 0 || child->scaleX() == 0 || child->scaleY() == 0)
             continue;
         painter.pushState(child->transformationMatrix(), child->alpha(), child->blendMode());
-        child->render(painter);
+        child->renderFiltered(painter);
         painter.popState();
     }
 }

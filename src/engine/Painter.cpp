@@ -159,7 +159,7 @@ std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& m
     painter.begin(matrix);
     if (object.visible()) {
         painter.pushState({}, object.alpha(), object.blendMode());
-        object.render(painter);
+        object.renderFiltered(painter);
         painter.popState();
     }
     painter.end();

@@ -56,6 +56,8 @@ public:
     void setSmoothingAllowed(bool on) { smoothingAllowed_ = on; }
     /// SDL_RenderGeometry calls since begin().
     int drawCalls() const { return drawCalls_; }
+    /// Counts draw calls made for this frame elsewhere (offscreen pictures of filters).
+    void addDrawCalls(int n) { drawCalls_ += n; }
 
 private:
     struct State {
