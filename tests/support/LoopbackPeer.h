@@ -53,6 +53,19 @@ public:
         return ::poll(&p, 1, 0) > 0;
     }
 
+    /// Accepts a further waiting connection and reports whether its other end closes within waitMs.
+    bool extraConnectionCloses(int waitMs) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0) return false;
+        const int extra = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (extra < 0) return false;
+        pollfd e{extra, POLLIN, 0};
+        std::uint8_t b;
+        const bool closed = ::poll(&e, 1, waitMs) > 0 && ::recv(extra, &b, 1, MSG_DONTWAIT) == 0;
+        ::close(extra);
+        return closed;
+    }
+
     void send(const std::vector<std::uint8_t>& bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
