@@ -1,0 +1,224 @@
+#include "engine/AssetManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+#include "runtime/Console.h"
+#include "runtime/Files.h"
+
+namespace engine {
+namespace {
+
+bool isPicture(const std::vector<std::uint8_t>& b) {
+    const bool png = b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
+    const bool jpeg = b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    return png || jpeg;
+}
+
+bool looksLikeXml(const std::vector<std::uint8_t>& b) {
+    std::size_t i = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;  // UTF-8 mark
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
+    return i < b.size() && b[i] == '<';
+}
+
+}  // namespace
+
+AssetManager::AssetManager(float scaleFactor)
+    : scaleFactor_(scaleFactor), loader_([](const std::string& path, LoadDone done) {
+          runtime::ReadResult r = runtime::Files::readApp(path);
+          if (r.ok())
+              done(std::move(r.bytes));
+          else
+              done(std::nullopt);
+      }) {}
+
+AssetManager::~AssetManager() {
+    dispose();
+}
+
+std::string AssetManager::assetName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+void AssetManager::enqueueBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+    queue_.push_back({name, {}, std::move(bytes), nullptr, std::nullopt});
+}
+void AssetManager::enqueueBitmap(const std::string& name, Ref<BitmapData> bitmap) {
+    if (!bitmap) throw std::invalid_argument("AssetManager::enqueueBitmap: null bitmap");
+    queue_.push_back({name, {}, {}, std::move(bitmap), std::nullopt});
+}
+void AssetManager::enqueueXml(const std::string& name, std::string xml) {
+    queue_.push_back({name, {}, {}, nullptr, std::move(xml)});
+}
+void AssetManager::enqueueFile(const std::string& path) {
+    queue_.push_back({assetName(path), path, {}, nullptr, std::nullopt});
+}
+
+void AssetManager::loadQueue(std::function<void(double)> onProgress) {
+    if (loading_) throw std::logic_error("AssetManager: a queue is loading already");
+    loading_ = true;
+    onProgress_ = std::move(onProgress);
+    std::vector<Item> items = std::move(queue_);
+    queue_.clear();
+    total_ = items.size();
+    done_ = 0;
+    Ref<AssetManager> keep(this);
+    if (onProgress_) onProgress_(0);
+    const std::uint64_t generation = generation_;
+    for (auto& item : items) {
+        if (generation != generation_) return;  // disposed by a progress listener
+        if (item.path.empty()) {
+            process(item);
+            itemDone();
+            continue;
+        }
+        auto shared = std::make_shared<Item>(std::move(item));
+        loader_(shared->path,
+                [this, keep, shared, generation](std::optional<std::vector<std::uint8_t>> bytes) {
+                    if (generation != generation_) return;
+                    if (bytes) {
+                        shared->bytes = std::move(*bytes);
+                        process(*shared);
+                    } else {
+                        runtime::console("ASSETS: cannot load " + shared->path);
+                    }
+                    itemDone();
+                });
+    }
+    if (total_ == 0) finish();
+}
+
+void AssetManager::process(Item& item) {
+    if (item.bitmap) {
+        addTexture(item.name, Texture::fromBitmapData(item.bitmap, scaleFactor_));
+        return;
+    }
+    if (!item.xml && looksLikeXml(item.bytes)) item.xml = std::string(item.bytes.begin(), item.bytes.end());
+    if (item.xml) {
+        pugi::xml_document doc;
+        if (doc.load_string(item.xml->c_str()) && doc.child("TextureAtlas"))
+            pendingAtlases_.emplace_back(item.name, std::move(*item.xml));
+        else
+            xml_[item.name] = std::move(*item.xml);
+        return;
+    }
+    if (isPicture(item.bytes)) {
+        if (auto t = Texture::fromEncodedBytes(std::move(item.bytes), scaleFactor_))
+            addTexture(item.name, t);
+        else
+            runtime::console("ASSETS: cannot decode the picture " + item.name);
+        return;
+    }
+    bytes_[item.name] = std::move(item.bytes);
+}
+
+void AssetManager::itemDone() {
+    ++done_;
+    if (done_ < total_) {
+        // 1 is kept for the end, when the atlases are made too.
+        if (onProgress_) onProgress_(static_cast<double>(done_) / static_cast<double>(total_ + 1));
+        return;
+    }
+    finish();
+}
+
+void AssetManager::finish() {
+    for (auto& [name, xml] : pendingAtlases_) {
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        const std::string image = assetName(doc.child("TextureAtlas").attribute("imagePath").as_string());
+        std::string owner = image;
+        if (!textures_.count(owner))
+            owner = name.size() > 4 && name.ends_with(".xml") ? name.substr(0, name.size() - 4) : name;
+        auto it = textures_.find(owner);
+        if (it == textures_.end()) {
+            runtime::console("ASSETS: no texture \"" + image + "\" for the atlas " + name);
+            xml_[name] = std::move(xml);
+            continue;
+        }
+        addTextureAtlas(owner, runtime::make<TextureAtlas>(it->second, xml));
+        textures_.erase(owner);  // its regions stand for it now
+    }
+    pendingAtlases_.clear();
+    loading_ = false;
+    auto onProgress = std::move(onProgress_);
+    onProgress_ = nullptr;
+    if (onProgress) onProgress(1.0);
+}
+
+Ref<Texture> AssetManager::getTexture(const std::string& name) const {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    for (auto& [atlasName, atlas] : atlases_)
+        if (auto t = atlas->getTexture(name)) return t;
+    return nullptr;
+}
+
+std::vector<std::string> AssetManager::getTextureNames(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix);
+         ++it)
+        names.push_back(it->first);
+    for (auto& [atlasName, atlas] : atlases_)
+        for (auto& n : atlas->getNames(prefix)) names.push_back(n);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::vector<Ref<Texture>> AssetManager::getTextures(const std::string& prefix) const {
+    std::vector<Ref<Texture>> out;
+    for (auto& n : getTextureNames(prefix)) out.push_back(getTexture(n));
+    return out;
+}
+
+Ref<TextureAtlas> AssetManager::getTextureAtlas(const std::string& name) const {
+    auto it = atlases_.find(name);
+    return it == atlases_.end() ? nullptr : it->second;
+}
+
+const std::vector<std::uint8_t>* AssetManager::getByteArray(const std::string& name) const {
+    auto it = bytes_.find(name);
+    return it == bytes_.end() ? nullptr : &it->second;
+}
+
+const std::string* AssetManager::getXml(const std::string& name) const {
+    auto it = xml_.find(name);
+    return it == xml_.end() ? nullptr : &it->second;
+}
+
+void AssetManager::addTexture(const std::string& name, Ref<Texture> texture) {
+    if (!texture) return;
+    if (auto it = textures_.find(name); it != textures_.end() && it->second != texture) {
+        runtime::console("ASSETS: the texture " + name + " replaces one of the same name");
+        it->second->dispose();
+    }
+    texture->setName(name);
+    textures_[name] = std::move(texture);
+}
+
+void AssetManager::addTextureAtlas(const std::string& name, Ref<TextureAtlas> atlas) {
+    if (!atlas) return;
+    if (auto it = atlases_.find(name); it != atlases_.end() && it->second != atlas) it->second->dispose();
+    atlases_[name] = std::move(atlas);
+}
+
+void AssetManager::dispose() {
+    ++generation_;
+    for (auto& [name, t] : textures_) t->dispose();
+    for (auto& [name, a] : atlases_) a->dispose();
+    textures_.clear();
+    atlases_.clear();
+    bytes_.clear();
+    xml_.clear();
+    queue_.clear();
+    pendingAtlases_.clear();
+    loading_ = false;
+    onProgress_ = nullptr;
+}
+
+}  // namespace engine
