@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/ContextLoss.h"
 #include "engine/Juggler.h"
 #include "engine/Painter.h"
 #include "engine/Texture.h"
@@ -26,6 +27,7 @@ Engine::Engine(RootFactory rootFactory, Ref<NativeStage> nativeStage, Rectangle 
         nativeListeners_.push_back(
             native_->addEventListener(type, [this](runtime::Event& e) { onNativePointer(e); }));
     currentEngine = this;
+    watchContextResets();
 }
 
 Engine::~Engine() {
