@@ -4,8 +4,6 @@
 #include <cctype>
 #include <stdexcept>
 
-#include <pugixml.hpp>
-
 #include "engine/Juggler.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
@@ -20,21 +18,8 @@ Ref<WorldMapAssets>& shared() {
     return instance;
 }
 
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// "animated.png" -> "animated": the name an atlas description's picture is registered under.
-std::string stem(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    return name.substr(0, name.find_last_of('.'));
-}
-
-// The picture an atlas description names, or empty.
-std::string imagePathOf(const std::string& xml) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return {};
-    return doc.child("TextureAtlas").attribute("imagePath").as_string();
+bool isDescription(const std::string& name) {
+    return name.ends_with(".xml");
 }
 
 }  // namespace
@@ -48,15 +33,13 @@ void WorldMapAssets::resetForTests() {
     shared().reset();
 }
 
-WorldMapAssets::WorldMapAssets() {
+WorldMapAssets::WorldMapAssets() : manager_(runtime::make<engine::AssetManager>(1.0f)) {
     // Loading waits one frame, so a handler set right after construction is always in time.
     callLater([self = Ref<WorldMapAssets>(this)] { self->load(); });
 }
 
 WorldMapAssets::~WorldMapAssets() {
-    for (auto& atlas : atlases_) atlas->dispose();
-    for (auto& [name, texture] : textures_)
-        if (texture->root() == texture.get()) texture->dispose();
+    manager_->dispose();
 }
 
 void WorldMapAssets::onLoaded(std::function<void()> handler) {
@@ -64,59 +47,53 @@ void WorldMapAssets::onLoaded(std::function<void()> handler) {
 }
 
 void WorldMapAssets::load() {
-    std::map<std::string, Ref<engine::Texture>> pictures;
-    std::vector<std::pair<std::string, std::string>> descriptions;  // registered name, XML
     for (const Asset& entry : ASSETS) {
         auto asset = runtime::EmbeddedAssets::get(entry.embedded);
         if (!asset || !asset->bytes) {
             runtime::console(std::string("RES: embedded asset \"") + entry.embedded + "\" is missing");
             return;
         }
-        if (endsWith(entry.name, ".xml")) {
-            descriptions.emplace_back(entry.name, std::string(asset->bytes->begin(), asset->bytes->end()));
-            continue;
-        }
-        auto texture = engine::Texture::fromEncodedBytes(*asset->bytes);
-        if (!texture) {
-            runtime::console(std::string("RES: embedded picture \"") + entry.embedded +
-                             "\" cannot be decoded");
-            return;
-        }
-        texture->setName(entry.name);
-        pictures[entry.name] = texture;
+        if (isDescription(entry.name))
+            manager_->enqueueXml(entry.name, std::string(asset->bytes->begin(), asset->bytes->end()));
+        else
+            manager_->enqueueBytes(entry.name, *asset->bytes);
     }
-    for (const auto& [name, xml] : descriptions) {
-        try {
-            auto picture = pictures.find(stem(imagePathOf(xml)));
-            if (picture == pictures.end()) picture = pictures.find(name.substr(0, name.size() - 4));
-            if (picture == pictures.end()) {
-                runtime::console("RES: atlas description \"" + name + "\" names no picture of the set");
-                return;
-            }
-            auto atlas = runtime::make<engine::TextureAtlas>(picture->second, xml);
-            for (const std::string& region : atlas->getNames()) textures_[region] = atlas->getTexture(region);
-            atlases_.push_back(atlas);
-        } catch (const std::exception& e) {
-            runtime::console("RES: atlas description \"" + name + "\": " + e.what());
-            return;
-        }
+    manager_->loadQueue([self = Ref<WorldMapAssets>(this)](double progress) { self->onProgress(progress); });
+}
+
+std::vector<std::string> WorldMapAssets::missingAssets() const {
+    std::vector<std::string> missing;
+    for (const Asset& entry : ASSETS) {
+        const std::string name = entry.name;
+        // A description that became an atlas is no longer an XML document of the manager.
+        const bool present =
+            isDescription(name)
+                ? !manager_->getXml(name) && manager_->getTextureAtlas(name.substr(0, name.size() - 4))
+                : manager_->getTexture(name) || manager_->getTextureAtlas(name);
+        if (!present) missing.push_back(name);
     }
-    for (auto& [name, texture] : pictures) textures_.emplace(name, texture);
+    return missing;
+}
+
+void WorldMapAssets::onProgress(double progress) {
+    if (progress < 1) return;
+    // The manager leaves out what it cannot decode; a set with a hole would build broken scenes.
+    if (auto missing = missingAssets(); !missing.empty()) {
+        std::string names;
+        for (const auto& n : missing) names += (names.empty() ? "" : ", ") + n;
+        runtime::console("RES: the title and map assets are incomplete, missing " + names);
+        return;
+    }
     loaded_ = true;
     if (auto handler = std::move(handler_)) handler();
 }
 
 Ref<engine::Texture> WorldMapAssets::getTexture(const std::string& name) const {
-    auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return manager_->getTexture(name);
 }
 
 std::vector<Ref<engine::Texture>> WorldMapAssets::getTextures(const std::string& prefix) const {
-    std::vector<Ref<engine::Texture>> out;
-    for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix);
-         ++it)
-        out.push_back(it->second);
-    return out;
+    return manager_->getTextures(prefix);
 }
 
 std::vector<Ref<engine::Texture>> WorldMapAssets::framesOf(const std::vector<Ref<engine::Texture>>& textures,
@@ -126,10 +103,9 @@ std::vector<Ref<engine::Texture>> WorldMapAssets::framesOf(const std::vector<Ref
     for (const auto& texture : textures) {
         const std::string& n = texture->name();
         if (n.size() != prefix.size() + 4 || !n.starts_with(prefix)) continue;
-        bool digits = true;
-        for (std::size_t i = prefix.size(); i < n.size(); ++i)
-            digits = digits && std::isdigit(static_cast<unsigned char>(n[i]));
-        if (digits) frames.push_back(texture);
+        if (std::all_of(n.begin() + static_cast<std::ptrdiff_t>(prefix.size()), n.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            frames.push_back(texture);
     }
     std::sort(frames.begin(), frames.end(),
               [](const auto& a, const auto& b) { return a->name() < b->name(); });
@@ -137,6 +113,7 @@ std::vector<Ref<engine::Texture>> WorldMapAssets::framesOf(const std::vector<Ref
 }
 
 Ref<engine::MovieClip> WorldMapAssets::createAnimation(const std::string& name, float fps) const {
+    // A plain prefix look-up of "cat_intro_anim" would also take the frames of "cat_intro_anim2".
     auto frames = framesOf(getTextures(name), name);
     if (frames.empty()) throw std::invalid_argument("RES: no animation frames named " + name + "_NNNN");
     auto clip = runtime::make<engine::MovieClip>(std::move(frames), fps);

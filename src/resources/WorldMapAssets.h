@@ -7,12 +7,11 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/AssetManager.h"
 #include "engine/MovieClip.h"
-#include "engine/TextureAtlas.h"
 
 namespace dressup {
 
@@ -59,6 +58,9 @@ public:
     void onLoaded(std::function<void()> handler);
     bool isLoaded() const { return loaded_; }
 
+    /// The asset manager holding the set (scale factor 1).
+    engine::AssetManager& assetManager() const { return *manager_; }
+
     /// The texture of that name (a picture or an atlas region), or null.
     Ref<engine::Texture> getTexture(const std::string& name) const;
     /// Every texture whose name starts with prefix, in name order.
@@ -74,9 +76,11 @@ public:
 
 private:
     void load();
+    void onProgress(double progress);
+    /// Names of the assets that did not become a texture or an atlas.
+    std::vector<std::string> missingAssets() const;
 
-    std::map<std::string, Ref<engine::Texture>> textures_;  // pictures and atlas regions, by name
-    std::vector<Ref<engine::TextureAtlas>> atlases_;
+    Ref<engine::AssetManager> manager_;
     std::function<void()> handler_;
     bool loaded_ = false;
 };

@@ -105,8 +105,9 @@ TEST_F(WorldMapAssetsTest, ASetWithAMissingOrBrokenAssetNeverFinishesLoading) {
          [] {
              embed("Cirrus", "image", {1, 2, 3});
          },
-         "\"Cirrus\" cannot be decoded"},
-        {"description that is not an atlas", [] { embedXml("index.xml", "<nothing/>"); }, "\"index.xml\""},
+         "incomplete, missing Cirrus"},
+        {"description that is not an atlas", [] { embedXml("index.xml", "<nothing/>"); },
+         "missing index.xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
