@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/DevAidsCommands.h"
 #include "engine/Button.h"
 #include "engine/DisplayHost.h"
 #include "engine/Fonts.h"
@@ -290,6 +291,8 @@ void registerStatsSection(const std::string& name, std::function<json()> section
 void registerDisplayCommands(ScriptRunner& runner) {
     const auto started = std::chrono::steady_clock::now();
     auto demo = std::make_shared<std::unique_ptr<DemoScene>>();
+
+    registerDevAidsCommands(runner);
 
     runner.registerCommand("engine-demo", [demo](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 0, 0, "engine-demo");

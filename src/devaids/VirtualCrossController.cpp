@@ -116,7 +116,11 @@ void VirtualCrossController::enable() {
     if (!s.instance->_built || !s.stage) return;
     s.instance->setVisible(true);
     s.instance->setTouchable(true);
-    s.stage->addChild(s.instance);  // on top again
+    // On top again, whether it was on the stage or not.
+    if (s.instance->parent() == s.stage.get())
+        s.stage->setChildIndex(s.instance.get(), s.stage->numChildren() - 1);
+    else
+        s.stage->addChild(s.instance);
 }
 
 void VirtualCrossController::disable() {

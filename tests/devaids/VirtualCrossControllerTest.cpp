@@ -245,6 +245,10 @@ TEST_F(JoypadTest, EnableAndDisableBeforeAndAfterCreation) {
     EXPECT_EQ(stage->getChildIndex(joypad.get()), stage->numChildren() - 1) << "back on top";
     EXPECT_TRUE(joypad->visible() && joypad->touchable());
 
+    stage->addChild(runtime::make<engine::Quad>(480, 60));  // above the joypad, which is on the stage now
+    VirtualCrossController::enable();
+    EXPECT_EQ(stage->getChildIndex(joypad.get()), stage->numChildren() - 1) << "moved on top";
+
     // Held keys are let go when the joypad leaves the stage.
     down(onPad(joypad.get(), {80 + 45, 80}), 2);
     frames(1);
