@@ -2,6 +2,7 @@
 // inherited fields, the IScreen wait for the stage, the plugin passes and display paths.
 #include <gtest/gtest.h>
 
+#include "builder/GuiBuilder.h"
 #include "engine/Quad.h"
 #include "engine/Stage.h"
 #include "engine/TextField.h"
@@ -182,8 +183,11 @@ TEST(SkinBinding, MissingRequiredPartsFailWithTheMessage) {
 
 TEST(SkinBinding, SkinThatIsNothingFailsTheConstruction) {
     EXPECT_THROW(make<Button>(SkinSource{}), std::runtime_error);
+    auto root = runtime::make<Sprite>();
+    builder::GuiBuilder::registerRoot(root.get());
     EXPECT_THROW(make<Button>(std::string("gui_lumo/spr_unknown")), std::runtime_error)
-        << "no package loaded";
+        << "not in any package";
+    builder::GuiBuilder::registerRoot(nullptr);
 }
 
 TEST(SkinBinding, SingleImageSkinBecomesTheOnlyChild) {
