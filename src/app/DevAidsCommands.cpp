@@ -39,6 +39,18 @@ void loadJoypadAtlas(ScriptContext& c) {
     }
 }
 
+// The engine layer as the frame photographs it; the window's last frame while no engine runs yet.
+engine::Ref<engine::BitmapData> screenshot() {
+    engine::DisplayHost* now = engine::DisplayHost::current();
+    if (now && now->engine()) return now->engine()->drawToBitmapData();
+    runtime::Application* app = runtime::Application::instance();
+    std::vector<std::uint32_t> pixels;
+    if (!app || !app->readFrame(pixels) || pixels.empty()) return nullptr;
+    auto shot = runtime::make<engine::BitmapData>(app->width(), app->height(), false);
+    shot->mutablePixels() = std::move(pixels);
+    return shot;
+}
+
 engine::DisplayHost& host(ScriptContext& c) {
     engine::DisplayHost* h = engine::DisplayHost::current();
     if (!h) c.fail("the display layers are not attached (engine-demo first)");
@@ -57,10 +69,7 @@ void registerDevAidsCommands(ScriptRunner& runner) {
             runtime::console("PHOTO LINK: not in debug mode (no ip.txt, or iOS)");
             return;
         }
-        *hooks = std::make_unique<DebugPhotoHooks>(h.nativeStage(), [] {
-            engine::DisplayHost* now = engine::DisplayHost::current();
-            return now && now->engine() ? now->engine()->drawToBitmapData() : nullptr;
-        });
+        *hooks = std::make_unique<DebugPhotoHooks>(h.nativeStage(), [] { return screenshot(); });
     });
 
     runner.registerCommand("joypad", [](ScriptContext& c, const std::vector<std::string>& a) {
