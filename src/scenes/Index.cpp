@@ -26,6 +26,7 @@ double Index::verticalOffset(double aspectRatio) {
 }
 
 Index::Index() {
+    setName("index");
     setScale(SCALE);
 
     background_ = runtime::make<engine::Image>(titleTexture("indexBackground"));
