@@ -50,30 +50,35 @@ std::vector<Layer> layers() {
     return out;
 }
 
+// One step of a path: the child's name, its index and the skin part it is bound to (paths match either).
+struct Segment {
+    std::string first;
+    int second;
+    std::string part;
+};
+
 struct Entry {
     DisplayObject* object;
     const Layer* layer;
-    std::vector<std::pair<std::string, int>> segments;  // name and child index of each step from the stage
+    std::vector<Segment> segments;  // name and child index of each step from the stage
 };
 
-void collect(DisplayObject* o, const Layer& layer, std::vector<std::pair<std::string, int>>& segs,
-             std::vector<Entry>& out) {
+void collect(DisplayObject* o, const Layer& layer, std::vector<Segment>& segs, std::vector<Entry>& out) {
     out.push_back({o, &layer, segs});
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
         for (int i = 0; i < c->numChildren(); ++i) {
-            segs.push_back({c->getChildAt(i)->name(), i});
+            segs.push_back({c->getChildAt(i)->name(), i, c->getChildAt(i)->part()});
             collect(c->getChildAt(i), layer, segs, out);
             segs.pop_back();
         }
 }
 
-bool segmentMatches(const std::string& pattern, const std::pair<std::string, int>& seg) {
+bool segmentMatches(const std::string& pattern, const Segment& seg) {
     if (pattern.size() > 1 && pattern[0] == '#') return pattern == "#" + std::to_string(seg.second);
-    return !seg.first.empty() && pattern == seg.first;
+    return (!seg.first.empty() && pattern == seg.first) || (!seg.part.empty() && pattern == seg.part);
 }
 
-bool pathMatches(const std::vector<std::string>& p, size_t pi,
-                 const std::vector<std::pair<std::string, int>>& s, size_t si) {
+bool pathMatches(const std::vector<std::string>& p, size_t pi, const std::vector<Segment>& s, size_t si) {
     if (pi == p.size()) return si == s.size();
     if (p[pi] == "**") {
         for (size_t k = si; k <= s.size(); ++k)
@@ -107,7 +112,7 @@ std::vector<Entry> resolve(ScriptContext& c, const std::string& path, std::vecto
     std::vector<Entry> all, out;
     for (const Layer& l : held) {
         if (l.prefix != prefix) continue;
-        std::vector<std::pair<std::string, int>> segs;
+        std::vector<Segment> segs;
         collect(l.stage, l, segs, all);
     }
     for (auto& e : all)
@@ -135,7 +140,7 @@ std::vector<Entry> drawingTexture(const std::string& pattern, std::vector<Layer>
     held = layers();
     std::vector<Entry> all, out;
     for (const Layer& l : held) {
-        std::vector<std::pair<std::string, int>> segs;
+        std::vector<Segment> segs;
         collect(l.stage, l, segs, all);
     }
     for (auto& e : all) {
@@ -162,7 +167,7 @@ json treeNode(const Entry& e, std::vector<Entry>::const_iterator& it,
     const Rectangle b = windowBounds(e);
     json node = {{"type", o->typeName()},
                  {"name", o->name()},
-                 {"part", nullptr},
+                 {"part", o->part().empty() ? json(nullptr) : json(o->part())},
                  {"path", pathOf(e)},
                  {"bounds", {b.x, b.y, b.width, b.height}},
                  {"visible", o->isEffectivelyVisible()},
@@ -315,7 +320,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
         json out = {{"engine", nullptr}, {"native", nullptr}};
         for (const Layer& l : layers()) {
             std::vector<Entry> all;
-            std::vector<std::pair<std::string, int>> segs;
+            std::vector<Segment> segs;
             collect(l.stage, l, segs, all);
             auto it = all.cbegin() + 1;
             out[l.prefix] = treeNode(all.front(), it, all.cend());
