@@ -1,6 +1,7 @@
 #include "publishing/CrossPromotion.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/NativeStage.h"
@@ -143,9 +144,18 @@ void CrossPromotionConfig::completeHandler(runtime::Event& event) {
     const std::string sheet = items.front();
     std::vector<std::string> links(items.begin() + 1, items.end());
     Ref<CrossPromotionConfig> self(this);
+    // A sheet that cannot be loaded fails the feed, so that its queue's batch can end.
+    auto failure = std::make_shared<runtime::ListenerId>(0);
+    *failure = ResManager::notifications().addEventListener(
+        ResManager::RESOURCE_FAILED, [self, sheet, failure](runtime::Event& e) {
+            if (e.dataAs<std::string>() != sheet) return;
+            ResManager::notifications().removeEventListener(*failure);
+            self->failProcessing("icon sheet " + sheet + " could not be loaded");
+        });
     ResManager::getResAsync(
         sheet,
-        [self, sheet, links](Ref<Res>) {
+        [self, sheet, links, failure](Ref<Res>) {
+            ResManager::notifications().removeEventListener(*failure);
             for (const auto& link : links) self->dataProvider.push_back(self->createEntry(sheet, link));
             callLater([self] {
                 self->state = ResState::LoadComplete;

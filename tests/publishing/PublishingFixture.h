@@ -135,7 +135,7 @@ protected:
     }
 
     static void drainQueues() {
-        testsupport::pumpUntil([] {
+        until([] {
             for (const char* name : {"double", "DoubleThreading"})
                 if (dressup::ResLoader::getInstance(name)->state != dressup::ResLoaderState::Idle)
                     return false;
