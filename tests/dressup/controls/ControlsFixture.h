@@ -85,11 +85,13 @@ protected:
         engine_ = std::make_unique<engine::Engine>([this] { return root; }, native,
                                                    engine::Rectangle{0, 0, WIDTH, HEIGHT});
         engine_->start();
+        builder::GuiBuilder::registerRoot(root.get());
     }
 
     void TearDown() override {
         if (pressed) up(lastX, lastY);
         engine::juggler().purge();
+        builder::GuiBuilder::registerRoot(nullptr);
         root->dispose();
         engine_.reset();
         native.reset();

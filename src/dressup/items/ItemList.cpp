@@ -1,0 +1,101 @@
+// Item list: icons and their drag.
+#include "dressup/items/ItemList.h"
+
+#include <string>
+
+#include "dressup/inventory/DragAgent.h"
+#include "dressup/items/ItemEvent.h"
+#include "engine/Quad.h"
+#include "engine/TweenEngine.h"
+
+namespace dressup {
+
+using engine::TouchPhase;
+
+void ItemList::describeType(TypeBuilder<ItemList>&) {}
+
+void ItemList::setUp() {
+    removeChildren();
+}
+
+Ref<engine::Sprite> ItemList::setItem(const ItemRecord* item, int index, int x, int y) {
+    if (!item) return nullptr;
+    auto icon = runtime::make<engine::Sprite>();
+    icon->setName(std::to_string(index));
+    addChild(icon);
+    engine::Sprite* raw = icon.get();  // the icon owns its listener: no strong reference to itself
+    icon->addEventListener(engine::TouchEvent::TOUCH, [this, raw](runtime::Event& e) {
+        onIconTouch(raw, static_cast<engine::TouchEvent&>(e));
+    });
+    if (Ref<engine::Texture> texture = levelTexture(item->menu)) {
+        auto picture = runtime::make<engine::Image>(texture);
+        icon->addChild(picture);
+        const float w = picture->width(), h = picture->height();
+        if (w > ICON_LIMIT || h > ICON_LIMIT) {
+            if (w < h) {
+                picture->setHeight(ICON_FIT);
+                picture->setWidth(ICON_FIT * w / h);
+            } else {
+                picture->setWidth(ICON_FIT);
+                picture->setHeight(ICON_FIT * h / w);
+            }
+        }
+    }
+    icon->setPosition(static_cast<float>(x), static_cast<float>(y));
+    icons_.push_back({icon, {static_cast<float>(x), static_cast<float>(y)}});
+    return icon;
+}
+
+void ItemList::clear() {
+    for (auto& icon : icons_) engine::TweenEngine::killTweensOf(icon.sprite.get());
+    icons_.clear();
+    removeChildren();
+}
+
+const ItemList::Icon* ItemList::iconOf(const engine::Sprite* sprite) const {
+    for (const auto& icon : icons_)
+        if (icon.sprite.get() == sprite) return &icon;
+    return nullptr;
+}
+
+void ItemList::onIconTouch(engine::Sprite* icon, engine::TouchEvent& event) {
+    if (event.getTouch(icon, TouchPhase::Began)) {
+        const Icon* known = iconOf(icon);
+        if (!known || draggingMC) return;
+        // An icon caught while gliding home is taken from its resting place, so it never loses its home.
+        engine::TweenEngine::killTweensOf(icon);
+        draggingMC = icon;
+        draggingInfo = known->home;
+        waitingForMove_ = true;
+        stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
+        return;
+    }
+    if (!waitingForMove_ || draggingMC.get() != icon) return;
+    if (const engine::Touch* moved = event.getTouch(icon, TouchPhase::Moved)) {
+        waitingForMove_ = false;
+        DragAgent::drag(icon, *moved, std::nullopt, 1);
+    }
+}
+
+void ItemList::onStageTouch(engine::TouchEvent& event) {
+    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended)) return;
+    Ref<engine::Sprite> icon = draggingMC;
+    stageTouches_.remove();
+    waitingForMove_ = false;
+    DragAgent::stopDrag(icon.get());
+    if (icon->y() < threshold) {
+        ItemEvent::dispatch(*this, ItemEvent::ITEM_CHANGE, std::stoi(icon->name()));
+        icon->setPosition(draggingInfo.x, draggingInfo.y);
+    } else {
+        engine::TweenEngine::to(icon, GLIDE_SECONDS, {{"x", draggingInfo.x}, {"y", draggingInfo.y}});
+    }
+    draggingMC.reset();
+}
+
+void ItemList::dispose() {
+    stageTouches_.remove();
+    clear();
+    SkinComponent::dispose();
+}
+
+}  // namespace dressup

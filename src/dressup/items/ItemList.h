@@ -1,0 +1,57 @@
+// The strip of the current category's icons. The player drags an icon up out of the strip: let go with its
+// top edge above the drop line it announces "itemChange" with the item's index and jumps home; let go
+// below the line it glides home over 0.2 s. The list knows nothing of the avatar. UI thread only.
+#pragma once
+
+#include <vector>
+
+#include "dressup/catalogue/Catalogue.h"
+#include "dressup/controls/StageListener.h"
+#include "engine/DisplayObjectContainer.h"
+#include "skin/SkinComponent.h"
+
+namespace dressup {
+
+class ItemList : public SkinComponent {
+    DRESSUP_COMPONENT(ItemList, SkinComponent)
+
+public:
+    /// Icons over this size in either direction are fitted into ICON_FIT, keeping their aspect.
+    static constexpr float ICON_LIMIT = 80;
+    static constexpr float ICON_FIT = 76;
+    static constexpr double GLIDE_SECONDS = 0.2;
+
+    /// The drop line, as a y of the list: the negative of the category's "threshold".
+    float threshold = 0;
+    /// The icon under the finger, or null.
+    Ref<engine::Sprite> draggingMC;
+    /// Where that icon rests.
+    engine::Point draggingInfo;
+
+    void updateThreshold(int value) { threshold = static_cast<float>(-value); }
+    /// Makes, fills and adds the icon of an item (named with its index, at x, y); null and nothing for none.
+    Ref<engine::Sprite> setItem(const ItemRecord* item, int index, int x, int y);
+    /// Removes every icon.
+    void clear();
+
+    void dispose() override;
+
+protected:
+    explicit ItemList(SkinSource source) : SkinComponent(std::move(source)) {}
+    void setUp();
+
+private:
+    struct Icon {
+        Ref<engine::Sprite> sprite;
+        engine::Point home;
+    };
+    void onIconTouch(engine::Sprite* icon, engine::TouchEvent& event);
+    void onStageTouch(engine::TouchEvent& event);
+    const Icon* iconOf(const engine::Sprite* sprite) const;
+
+    std::vector<Icon> icons_;
+    bool waitingForMove_ = false;
+    StageListener stageTouches_;
+};
+
+}  // namespace dressup

@@ -1,0 +1,44 @@
+// Finger dragging of a viewport's window.
+#include "dressup/viewports/DraggableViewport.h"
+
+namespace dressup {
+
+using engine::TouchPhase;
+
+DraggableViewport::DraggableViewport() {
+    addEventListener(engine::TouchEvent::TOUCH,
+                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+}
+
+void DraggableViewport::onTouch(engine::TouchEvent& event) {
+    const engine::Touch* touch = event.getTouch(this, TouchPhase::Began);
+    if (!touch || !scrollEnabled || getContentHeight() <= getViewportHeight()) return;
+    dragStartY = static_cast<int>(touch->globalY);
+    stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
+}
+
+void DraggableViewport::onStageTouch(engine::TouchEvent& event) {
+    if (const engine::Touch* moved = event.getTouch(nullptr, TouchPhase::Moved)) {
+        const int y = static_cast<int>(moved->globalY);
+        if (!scrollEnabled) {
+            endDrag(y);
+            return;
+        }
+        update(static_cast<int>(getContentY()) + (y - dragStartY) * dragDir, true);
+        return;
+    }
+    if (const engine::Touch* ended = event.getTouch(nullptr, TouchPhase::Ended))
+        endDrag(static_cast<int>(ended->globalY));
+}
+
+void DraggableViewport::endDrag(int stageY) {
+    stageTouches_.remove();
+    dragStartY = stageY;
+}
+
+void DraggableViewport::dispose() {
+    stageTouches_.remove();
+    SimpleViewport::dispose();
+}
+
+}  // namespace dressup
