@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/DisplayObjectContainer.h"
 #include "engine/Stage.h"
@@ -150,8 +151,9 @@ const SType& SType::get(const runtime::RefCounted& object) {
     const std::type_index id(typeid(object));
     auto& types = registry();
     if (auto it = types.find(id); it != types.end()) return *it->second;
-    // A type nobody described: a bare description, kept like the others.
-    auto* bare = new SType();
+    // A type nobody described: a bare description, kept like the others and owned here.
+    static std::vector<std::unique_ptr<SType>> bareTypes;
+    auto* bare = bareTypes.emplace_back(new SType()).get();
     bare->name_ = ComponentAccess::readableName(typeid(object));
     bare->isInstance_ = [id](const runtime::RefCounted& o) { return std::type_index(typeid(o)) == id; };
     types[id] = bare;
