@@ -1,17 +1,21 @@
-// Entry point of the game program: the command line, the runtime's start-up, then the frame loop or the
-// headless script.
+// Entry point of the game program: the command line, the runtime's start-up, the game's entry object, then
+// the frame loop or the headless script over the running game. `--set app.entry=none` starts the runtime
+// without the game (the display layers' own developer scene uses that).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "app/CommandLine.h"
 #include "app/DisplayCommands.h"
+#include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "runtime/Config.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +61,9 @@ int main(int argc, char** argv) {
             runtime::Files::setStorageDir(runtime::Files::defaultStorageDir(descriptor.id));
         if (config.saveDir.empty()) config.saveDir = (runtime::Files::storageDir() / "saved").string();
 
+        std::unique_ptr<dressup::GameSession> game;
+        if (runtime::Settings::get("app.entry", "") != "none")
+            game = std::make_unique<dressup::GameSession>(app);
         return config.script.empty() ? app.run() : runScript(app, config.script);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

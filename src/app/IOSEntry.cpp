@@ -1,0 +1,20 @@
+#include "app/IOSEntry.h"
+
+#include "preload/PreloadAnimation.h"
+#include "runtime/Capabilities.h"
+#include "system/Screen.h"
+
+namespace dressup {
+
+IOSEntry::IOSEntry(runtime::StageMetrics& stage)
+    : TargetEntry(preloadAnimationFor(runtime::capabilities().language)) {
+    Screen::designW = 480;
+    Screen::designH = 800;
+    Screen::initialize(stage, true, true);
+}
+
+PreloadVideoClass IOSEntry::preloadAnimationFor(const std::string& language) {
+    return runtime::preloadAnimation(language == "zh-CN");
+}
+
+}  // namespace dressup

@@ -1,0 +1,31 @@
+// The entry layer that loads the main module file while the preload animation plays and starts the boot
+// when both have finished, whichever comes last. UI thread only.
+#pragma once
+
+#include "app/VaskGameEntry.h"
+
+namespace dressup {
+
+class PreloadGameEntry : public VaskGameEntry {
+public:
+    /// The main module file of the application folder.
+    static constexpr const char* MAIN_MODULE = "main.dmod";
+
+    explicit PreloadGameEntry(PreloadVideoClass videoClass) : VaskGameEntry(videoClass) {}
+
+    bool frame01Loaded() const { return frame01Loaded_; }
+
+    const char* typeName() const override { return "PreloadGameEntry"; }
+
+protected:
+    void onPreloadVideoLoaded() override;
+    void onVideoLastFrame() override;
+
+private:
+    void requestBoot();
+
+    bool frame01Loaded_ = false;
+    bool animationEnd_ = false;
+};
+
+}  // namespace dressup

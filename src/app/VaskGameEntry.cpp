@@ -1,0 +1,171 @@
+#include "app/VaskGameEntry.h"
+
+#include "app/MainFrame.h"
+#include "publishing/SimpleAnalysis.h"
+#include "publishing/Tracker.h"
+#include "resources/GameConfig.h"
+#include "resources/ResLoader.h"
+#include "resources/ResManager.h"
+#include "runtime/Capabilities.h"
+#include "runtime/Files.h"
+#include "runtime/Settings.h"
+#include "runtime/Timers.h"
+#include "system/GameInfo.h"
+#include "system/Log.h"
+#include "system/Screen.h"
+#include "system/TextUtil.h"
+
+namespace dressup {
+
+namespace {
+
+constexpr float LOADING_FONT_SIZE = 30;
+constexpr float FAILURE_FONT_SIZE = 18;
+constexpr std::uint32_t FAILURE_COLOR = 0xB00020;
+
+}  // namespace
+
+VaskGameEntry::VaskGameEntry(PreloadVideoClass videoClass)
+    : videoClass_(videoClass), videoContainer_(runtime::make<engine::Sprite>()) {
+    videoContainer_->setName("videoContainer");
+    addedListener_ = addEventListener("addedToStage", [this](runtime::Event&) { onAddedToStage(); });
+}
+
+VaskGameEntry::~VaskGameEntry() {
+    if (nativeStage_) nativeStage_->removeEventListener(gameReadyListener_);
+    stopWatchingFailures();
+}
+
+void VaskGameEntry::onAddedToStage() {
+    removeEventListener(addedListener_);
+    addedListener_ = 0;
+    nativeStage_ = Ref<engine::NativeStage>(dynamic_cast<engine::NativeStage*>(stage()));
+    if (!nativeStage_) throw std::logic_error("the entry belongs on the native stage");
+    gameReadyListener_ =
+        nativeStage_->addEventListener(GAME_READY, [this](runtime::Event&) { removeVideo(); });
+    failureListener_ = ResManager::notifications().addEventListener(
+        ResManager::RESOURCE_FAILED, [this](runtime::Event& e) { showFailure(e.dataAs<std::string>()); });
+
+    Screen::initialize(nativeStage_->metrics(), true, false);
+
+    bgShape_ = runtime::make<engine::Quad>(float(Screen::STAGE_WIDTH), float(Screen::STAGE_HEIGHT), 0xFFFFFF);
+    bgShape_->setName("bgShape");
+    nativeStage_->addChild(bgShape_);
+
+    if (text::toLower(runtime::capabilities().os).find("win") == std::string::npos)
+        Tracker::initialize(runtime::Settings::get(Tracker::PROPERTY_ID_SETTING, ""));
+
+    GameInfo::isDebug = runtime::Files::existsApp("ip.txt");
+
+    if (videoClass_.empty()) return;
+    Ref<VaskGameEntry> self(this);
+    PreloadVideo::decode(videoClass_, [self](Ref<engine::MovieClip> clip, const std::string& error) {
+        self->onVideoDecoded(std::move(clip), error);
+    });
+}
+
+void VaskGameEntry::onVideoDecoded(Ref<engine::MovieClip> clip, const std::string& error) {
+    if (!clip) {
+        showFailure("the preload animation (" + error + ")");
+        return;
+    }
+    videoObj_ = clip;
+    player_ = std::make_unique<PreloadPlayer>(clip, [this] { onLastFrame(); });
+    onPreloadVideoLoaded();
+    videoContainer_->addChild(videoObj_);
+    nativeStage_->addChild(videoContainer_);
+    videoContainer_->setPosition((float(Screen::STAGE_WIDTH) - videoContainer_->width()) / 2,
+                                 (float(Screen::STAGE_HEIGHT) - videoContainer_->height()) / 2);
+}
+
+void VaskGameEntry::onLastFrame() {
+    showLoadingText();
+    player_->stop();
+    animationEnd_ = true;
+    if (gameReady_) removeVideo();
+    onVideoLastFrame();
+}
+
+void VaskGameEntry::showLoadingText() {
+    if (loadingText_ || !nativeStage_) return;
+    loadingText_ = runtime::make<engine::TextField>(0.0f, 0.0f, LOADING_TEXT, "", LOADING_FONT_SIZE);
+    loadingText_->setName("loadingText");
+    loadingText_->setAutoSize(engine::TextField::AutoSize::Both);
+    nativeStage_->addChild(loadingText_);
+    loadingText_->setPosition((float(nativeStage_->fullScreenWidth()) - loadingText_->width()) / 2,
+                              videoContainer_->y() + videoContainer_->height() - 100);
+}
+
+void VaskGameEntry::showFailure(const std::string& what) {
+    debug("BOOT: could not load", what);
+    if (!nativeStage_ || gameReady_) return;
+    failures_.push_back("Could not load " + what);
+    std::string lines;
+    for (const auto& line : failures_) lines += (lines.empty() ? "" : "\n") + line;
+    if (!failureText_) {
+        failureText_ = runtime::make<engine::TextField>(float(Screen::STAGE_WIDTH) - 40, 0.0f, "", "",
+                                                        FAILURE_FONT_SIZE, FAILURE_COLOR);
+        failureText_->setName("failureText");
+        failureText_->setAutoSize(engine::TextField::AutoSize::Vertical);
+    }
+    failureText_->setText(lines);
+    nativeStage_->addChild(failureText_);
+    const float loadingBottom = loadingText_ ? loadingText_->y() + loadingText_->height()
+                                : videoObj_  ? videoContainer_->y() + videoContainer_->height() - 60
+                                             : float(Screen::STAGE_HEIGHT) / 2;
+    failureText_->setPosition(20, loadingBottom + 10);
+}
+
+void VaskGameEntry::boot(std::optional<std::string> resTxt) {
+    if (totalStages() == 2 && currentStage() == 1) {
+        nextStage();
+        Ref<VaskGameEntry> self(this);
+        runtime::setTimeout(BOOT_RETRY_MS, [self, resTxt] { self->boot(resTxt); });
+        return;
+    }
+    if (!resTxt || resTxt->empty() || !runtime::Files::existsApp(*resTxt)) {
+        createMainFrame();
+        return;
+    }
+    Ref<VaskGameEntry> self(this);
+    ResManager::getResAsync(
+        *resTxt,
+        [self](Ref<Res> res) {
+            const auto* config = dynamic_cast<GameConfig*>(res.get());
+            const int code = config ? config->errorCode : GameConfig::LOAD_FAILED;
+            if (code == 0)
+                self->boot();
+            else
+                debug("error occured when loading resources:", code);
+        },
+        ResLoaderNames::DoubleThreading, resType<GameConfig>());
+}
+
+void VaskGameEntry::createMainFrame() {
+    stopWatchingFailures();
+    mainFrame_ = runtime::make<MainFrame>();
+    nativeStage_->addChild(mainFrame_);
+}
+
+void VaskGameEntry::stopWatchingFailures() {
+    ResManager::notifications().removeEventListener(failureListener_);
+    failureListener_ = 0;
+}
+
+void VaskGameEntry::removeVideo() {
+    gameReady_ = true;
+    if (animationEnd_ && videoContainer_->parent()) {
+        videoContainer_->removeFromParent();
+        SimpleAnalysis::getInstance().setAnalytics(GameInfo::managedID(),
+                                                   GameInfo::managedID() + ".analysis");
+    }
+    if (bgShape_ && bgShape_->parent()) bgShape_->removeFromParent();
+    bgShape_ = nullptr;
+    if (loadingText_ && loadingText_->parent()) {
+        loadingText_->removeFromParent();
+        loadingText_->setText("");
+    }
+    if (failureText_ && failureText_->parent()) failureText_->removeFromParent();
+}
+
+}  // namespace dressup
