@@ -211,7 +211,9 @@ void SocialShareAgent::postPhotoFacebook(const std::string& message, Ref<engine:
             listeners_.emplace_back(
                 Ref<runtime::EventDispatcher>(ext.get()),
                 ext->addEventListener(runtime::SocialShareEvent::LOGGED_IN, [this](runtime::Event&) {
-                    postPhotoFacebook(pendingMessage_, pendingPhoto_, pendingCallback_);
+                    // The pending photo is posted once, however many logins were started for it.
+                    if (Ref<engine::BitmapData> photo = std::move(pendingPhoto_))
+                        postPhotoFacebook(pendingMessage_, photo, pendingCallback_);
                     log("Logged in to facebook!");
                 }));
         }

@@ -1,0 +1,188 @@
+// The script bridge's dispatch by name and the save and share service, with the simulated extensions.
+#include "PublishingFixture.h"
+#include "runtime/Files.h"
+
+namespace pubtest {
+namespace {
+
+using dressup::ShareUtil;
+using dressup::vaskapi;
+
+Ref<engine::BitmapData> photo(int w, int h, std::uint32_t argb) {
+    return runtime::make<engine::BitmapData>(w, h, false, argb);
+}
+
+class BridgeTest : public PublishingTest {
+protected:
+    void SetUp() override {
+        PublishingTest::SetUp();
+        dressup::SDKAPI::enableJoypad = [this] { joypad = true; };
+        dressup::SDKAPI::disableJoypad = [this] { joypad = false; };
+        dressup::SDKAPI::setup();
+    }
+    bool joypad = false;
+};
+
+TEST_F(BridgeTest, MembershipReadingAndUnknownNames) {
+    EXPECT_TRUE(vaskapi.has("showAD"));
+    EXPECT_TRUE(vaskapi.has("set_joypad"));
+    EXPECT_FALSE(vaskapi.has("joypad"));
+    EXPECT_THROW(vaskapi.call("joypad"), dressup::VaskApiError);
+    EXPECT_THROW(vaskapi.assign("nothing", true), dressup::VaskApiError);
+
+    int calls = 0;
+    vaskapi.addMethod("showAD", [&](const dressup::ApiArgs&) -> std::any { return ++calls; });
+    auto read = vaskapi.get("showAD");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(calls, 0) << "reading does not run it";
+    EXPECT_EQ(std::any_cast<int>((*read)({})), 1);
+    EXPECT_FALSE(vaskapi.get("joypad").has_value());
+
+    vaskapi.addMethod("early", "later");
+    EXPECT_TRUE(vaskapi.has("early"));
+    EXPECT_THROW(vaskapi.call("early"), dressup::VaskApiError) << "an alias of nothing is empty";
+}
+
+TEST_F(BridgeTest, AssignmentsGoToTheirSetOperations) {
+    vaskapi.assign("joypad", true);
+    EXPECT_TRUE(joypad);
+    vaskapi.assign("joypad", false);
+    EXPECT_FALSE(joypad);
+    vaskapi.assign("useVideoAD", false);
+    EXPECT_FALSE(dressup::AdManager::_useVideo);
+    vaskapi.assign("useVideoAD", true);
+    vaskapi.assign("useVideoAD", false);
+    EXPECT_TRUE(dressup::AdManager::_useVideo) << "there is no way back";
+}
+
+TEST_F(BridgeTest, ShowAdWithAnEmptyOrNoIdAsksForTheManagedIdsInterstitial) {
+    attach();
+    ASSERT_TRUE(until([&] { return feedApplied() && runtime::extensions().adMob->isInterstitialReady(); }));
+    vaskapi.call("showAD", {std::string()});
+    wait(600);
+    EXPECT_EQ(dressup::simulationRecord().interstitialsShown, 1);
+    tap("adClose");
+    ASSERT_TRUE(until([] { return runtime::extensions().adMob->isInterstitialReady(); }));
+    vaskapi.call("showAD");
+    wait(600);
+    EXPECT_EQ(dressup::simulationRecord().interstitialsShown, 2);
+}
+
+TEST_F(BridgeTest, ManageAndSdkManageRegisterOnceWithOneClickReaction) {
+    attach();
+    int promotions = 0;
+    stage->addEventListener(dressup::AdManager::SHOW_CROSS_PROMOTION, [&](runtime::Event&) { ++promotions; });
+    auto button = runtime::make<engine::Quad>(80, 40);
+    button->setName("moreButton");
+    frame->addChild(button);
+    const Ref<engine::DisplayObject> object(button);
+    EXPECT_TRUE(std::any_cast<bool>(vaskapi.call("manage", {object})));
+    EXPECT_FALSE(std::any_cast<bool>(vaskapi.call("sdk_manage", {object, std::string("promotion")})));
+    EXPECT_FALSE(dressup::sdk_manage(object));
+    EXPECT_FALSE(button->visible()) << "hidden until the promotion list arrives";
+    EXPECT_TRUE(console.has("sdk_manage(NativeStage.#0.moreButton,promotion)"));
+    ASSERT_TRUE(until([] { return dressup::publishing::promotionWindow() != nullptr; }));
+    ASSERT_TRUE(button->visible());
+    tap("moreButton");
+    EXPECT_EQ(promotions, 1);
+    EXPECT_EQ(console.count("managed obj(moreButton, clicked:type:promotion)"), 1);
+}
+
+TEST_F(BridgeTest, SaveToLocalSavesTheFramesScreenshot) {
+    dressup::SDKAPI::screenshot = [] { return photo(54, 96, 0xFF2080C0); };
+    EXPECT_TRUE(std::any_cast<bool>(vaskapi.call("saveToLocal")));
+    const auto saved = runtime::Files::list(dir / "saved");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0].starts_with("dressup-") && saved[0].ends_with("-1.png")) << saved[0];
+    const auto decoded = runtime::decodeImage(runtime::Files::read(dir / "saved" / saved[0]).bytes);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.image.width, 54);
+    EXPECT_EQ(decoded.image.pixels[0] & 0xFFFFFF, 0x2080C0u);
+}
+
+// ---- sharing -----------------------------------------------------------------------------------------
+
+class ShareTest : public PublishingTest {};
+
+TEST_F(ShareTest, SavingNeedsAPictureAndAddsItToTheAlbumEachTime) {
+    runtime::Album::setSupportedForTests(true);
+    ShareUtil::initialize();
+    EXPECT_FALSE(ShareUtil::saveLocal());
+    EXPECT_TRUE(dressup::simulationRecord().alerts.empty());
+    ShareUtil::snap(photo(540, 960, 0xFF336699));
+    EXPECT_TRUE(ShareUtil::saveLocal());
+    EXPECT_TRUE(ShareUtil::saveLocal());
+    EXPECT_EQ(runtime::Album::picturesAdded(), 2);
+    EXPECT_EQ(dressup::simulationRecord().alerts.size(), 2u);
+    EXPECT_EQ(runtime::Files::list(dir / "saved" / "album").size(), 2u) << "never overwritten";
+    EXPECT_NE(find("alert"), nullptr);
+    tap("button0");
+    ShareUtil::clear();
+    EXPECT_FALSE(ShareUtil::saveLocal());
+}
+
+TEST_F(ShareTest, TheShareCopyIsSixTenthsAndTheSavedPictureKeepsItsSize) {
+    ShareUtil::initialize();
+    ShareUtil::snap(photo(541, 961, 0xFF336699));
+    ShareUtil::share();
+    ASSERT_NE(ShareUtil::shareCopy(), nullptr);
+    EXPECT_EQ(ShareUtil::shareCopy()->width(), 324);
+    EXPECT_EQ(ShareUtil::shareCopy()->height(), 576);
+    EXPECT_EQ(ShareUtil::picture()->width(), 541);
+}
+
+TEST_F(ShareTest, ChineseSharesRewriteTempPngEachTime) {
+    setLanguage("zh-CN");
+    runtime::Settings::put("share.wechat.title", "换装");
+    ShareUtil::initialize();
+    ShareUtil::snap(photo(100, 100, 0xFFFF0000));
+    ShareUtil::share();
+    ShareUtil::snap(photo(100, 100, 0xFF00FF00));
+    ShareUtil::share();
+    const auto file = runtime::Files::readStorage("temp.png");
+    ASSERT_TRUE(file.ok());
+    const auto decoded = runtime::decodeImage(file.bytes);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.image.width, 60);
+    EXPECT_EQ(decoded.image.pixels[0] & 0xFFFFFF, 0x00FF00u) << "the second share replaced the file";
+    ASSERT_EQ(dressup::simulationRecord().chatImages.size(), 2u);
+    EXPECT_EQ(dressup::simulationRecord().chatImages[1],
+              runtime::Files::storagePath("temp.png")->string() + "|换装|1");
+    EXPECT_TRUE(dressup::simulationRecord().posts.empty());
+}
+
+TEST_F(ShareTest, AShareWhileLoggedOutPostsOnceAfterLoginWithTheLatestPhoto) {
+    runtime::Settings::put("share.facebook.message", "来玩吧 http://127.0.0.1/");
+    ShareUtil::initialize();
+    ShareUtil::snap(photo(100, 100, 0xFFFF0000));
+    ShareUtil::share();
+    wait(50);
+    ShareUtil::snap(photo(100, 100, 0xFF0000FF));
+    ShareUtil::share();
+    EXPECT_TRUE(dressup::simulationRecord().posts.empty()) << "nothing before the login";
+    wait(400);
+    ASSERT_EQ(dressup::simulationRecord().posts.size(), 1u);
+    const auto& post = dressup::simulationRecord().posts[0];
+    EXPECT_EQ(post.message, "来玩吧 http://127.0.0.1/");
+    EXPECT_EQ(post.width, 60);
+    EXPECT_EQ(post.firstPixel & 0xFFFFFF, 0x0000FFu) << "the latest photo";
+    EXPECT_TRUE(console.has("[SocialShareAgent] Logged in to facebook!"));
+    ShareUtil::share();
+    EXPECT_EQ(dressup::simulationRecord().posts.size(), 2u) << "logged in: posted at once";
+}
+
+TEST_F(ShareTest, WithoutTheExtensionsNothingIsSentAndTheSaveDialogServes) {
+    runtime::Settings::clear();
+    runtime::extensions() = runtime::ExtensionSet{};
+    dressup::installDesktopExtensions();
+    ShareUtil::initialize();
+    EXPECT_TRUE(console.has("[SocialShareAgent] Extension is not supported on this platform."));
+    ShareUtil::snap(photo(50, 50, 0xFF123456));
+    ShareUtil::share();
+    EXPECT_TRUE(ShareUtil::saveLocal());
+    EXPECT_TRUE(dressup::simulationRecord().posts.empty());
+    EXPECT_EQ(runtime::Files::list(dir / "saved").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pubtest
