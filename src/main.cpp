@@ -8,6 +8,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCommands.h"
+#include "app/PublishingCommands.h"
+#include "app/EffectsDemo.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "runtime/Application.h"
@@ -34,6 +36,8 @@ fs::path defaultAppDir() {
 int runScript(runtime::Application& app, const std::string& script) {
     dressup::ScriptRunner runner(app);
     dressup::registerDisplayCommands(runner);
+    dressup::registerPublishingCommands(runner);
+    dressup::registerEffectsDemo(runner);
     std::string error;
     if (!runner.load(script, error)) {
         runtime::console("SCRIPT: " + script + ":" + error);
