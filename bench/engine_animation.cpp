@@ -199,7 +199,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
             if (!r.error_occurred && r.iterations > 0)
-                meanMs[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e6;
+                meanMs[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3;  // registered in microseconds
     }
 };
 
