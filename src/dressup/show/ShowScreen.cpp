@@ -1,0 +1,255 @@
+#include "dressup/show/ShowScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Painter.h"
+#include "engine/Texture.h"
+#include "engine/TouchEvent.h"
+#include "publishing/AdManager.h"
+#include "publishing/Managed.h"
+#include "publishing/ShareUtil.h"
+#include "publishing/Tracker.h"
+#include "runtime/Console.h"
+#include "runtime/Timers.h"
+#include "system/SystemUtil.h"
+#include "system/TTFFont.h"
+
+namespace dressup {
+
+namespace {
+
+// One axis of a bilinear resampling: for each target index the two source indices and the second's weight
+// (0..256), over the target range the source covers.
+struct AxisTable {
+    int begin = 0, end = 0;
+    std::vector<int> i0, i1;
+    std::vector<std::uint32_t> weight;
+};
+
+AxisTable axisTable(int sourceSize, int targetSize, float s, float offset) {
+    AxisTable t;
+    t.begin = std::clamp(int(std::ceil(offset - 0.5f)), 0, targetSize);
+    t.end = std::clamp(int(std::floor(offset + s * float(sourceSize) - 0.5f)) + 1, t.begin, targetSize);
+    for (int i = t.begin; i < t.end; ++i) {
+        const float p = std::max(0.0f, (float(i) + 0.5f - offset) / s - 0.5f);
+        const int a = std::min(int(p), sourceSize - 1);
+        t.i0.push_back(a);
+        t.i1.push_back(std::min(a + 1, sourceSize - 1));
+        t.weight.push_back(std::uint32_t((p - float(a)) * 256));
+    }
+    return t;
+}
+
+// Mixes two colours with weight w (0..256) for b, two channels per multiply.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8 & 0xFF00FF;
+    const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8 & 0x00FF00;
+    return rb | g;
+}
+
+}  // namespace
+
+void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float dy,
+                      engine::BitmapData& target) {
+    if (s <= 0) return;
+    const AxisTable xs = axisTable(source.width(), target.width(), s, dx);
+    const AxisTable ys = axisTable(source.height(), target.height(), s, dy);
+    const std::uint32_t* src = source.pixels().data();
+    std::uint32_t* out = target.mutablePixels().data();
+    const auto sw = std::size_t(source.width()), tw = std::size_t(target.width());
+    for (int y = ys.begin; y < ys.end; ++y) {
+        const std::size_t k = std::size_t(y - ys.begin);
+        const std::uint32_t* row0 = src + std::size_t(ys.i0[k]) * sw;
+        const std::uint32_t* row1 = src + std::size_t(ys.i1[k]) * sw;
+        const std::uint32_t wy = ys.weight[k];
+        std::uint32_t* o = out + std::size_t(y) * tw;
+        for (int x = xs.begin; x < xs.end; ++x) {
+            const std::size_t j = std::size_t(x - xs.begin);
+            const std::uint32_t wx = xs.weight[j];
+            const std::uint32_t top = mix(row0[xs.i0[j]], row0[xs.i1[j]], wx);
+            const std::uint32_t bottom = mix(row1[xs.i0[j]], row1[xs.i1[j]], wx);
+            o[x] = 0xFF000000u | mix(top, bottom, wy);
+        }
+    }
+}
+
+void ShowScreen::describeType(TypeBuilder<ShowScreen>& t) {
+    t.variable("shareButton", &ShowScreen::shareButton, {"Skin"});
+    t.variable("saveButton", &ShowScreen::saveButton, {"Skin"});
+    t.variable("moreGamesButton", &ShowScreen::moreGamesButton, {"Skin"});
+    t.variable("closeButton", &ShowScreen::closeButton, {"Skin"});
+    t.variable("contentPlaceHolder", &ShowScreen::contentPlaceHolder, {"Skin"});
+}
+
+void ShowScreen::setUp() {
+    photoPosition_ = {contentPlaceHolder->x(), contentPlaceHolder->y()};
+    contentPlaceHolder->removeFromParent();
+    saveButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
+        if (static_cast<engine::TouchEvent&>(e).getTouch(saveButton.get(), engine::TouchPhase::Began))
+            onButton(*saveButton, [] {
+                trackView("/savelocal");
+                ShareUtil::saveLocal();
+            });
+    });
+    shareButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
+        if (static_cast<engine::TouchEvent&>(e).getTouch(shareButton.get(), engine::TouchPhase::Began))
+            onButton(*shareButton, [] {
+                trackView("/shareclick");
+                ShareUtil::share();
+            });
+    });
+    moreGamesButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
+        if (static_cast<engine::TouchEvent&>(e).getTouch(moreGamesButton.get(), engine::TouchPhase::Began))
+            onButton(*moreGamesButton, [] {
+                AdManager::moregames();
+                trackView("/moregames");
+            });
+    });
+    addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onTouch(e); });
+
+    if (SystemUtil::language() == "zh-cn") {
+        useAlternativeSharePicture();
+        saveButton->setLabel("保存");
+        moreGamesButton->setLabel("更多游戏");
+        // Hidden until the promotion list has arrived.
+        Managed::add(
+            moreGamesButton, [] {}, [] {});
+    } else {
+        shareButton->setVisible(true);
+        if (moreGamesButton->labelField) moreGamesButton->labelField->setAutoScale(true);
+        logo_ = TolviLogoForMultiPerpose::create("ingame", "share");
+        logo_->setPosition(55, 600);
+        addChild(logo_);
+    }
+    const TextFormat caption{TTFFont::defaultFont.fontName, 22.0f, 0xFFFFFFu};
+    saveButton->setTextformat(caption);
+    moreGamesButton->setTextformat(caption);
+
+    stageListener_ = addEventListener("addedToStage", [this](runtime::Event&) {
+        removeEventListener(stageListener_);
+        stageListener_ = 0;
+        layout();
+    });
+
+    giftBox_ = GiftBox::get();
+    giftBox_->setPosition(350, 80);
+    giftBox_->setScaleX(0.6f);
+    giftBox_->setScaleY(0.6f);
+    addChild(giftBox_);
+}
+
+void ShowScreen::useAlternativeSharePicture() {
+    for (int i = 0; i < shareButton->numChildren(); ++i) {
+        auto* image = dynamic_cast<engine::Image*>(shareButton->getChildAt(i));
+        auto* region = image ? dynamic_cast<engine::SubTexture*>(image->texture()) : nullptr;
+        if (!region) continue;
+        // The region of the same size and frame, at the pinned pixel position of the same atlas.
+        Ref<engine::Texture> atlas(region->parent());
+        const float scale = atlas->scale();
+        image->setTexture(engine::Texture::fromTexture(
+            atlas, {CN_SHARE_X / scale, CN_SHARE_Y / scale, region->region().width, region->region().height},
+            region->frame()));
+        return;
+    }
+    runtime::console("GUI: the share button has no atlas picture to replace");
+}
+
+void ShowScreen::onButton(PushButton& button, void (*action)()) {
+    action();
+    // Grey only: a press while grey still acts.
+    button.enable(false);
+    Ref<PushButton> keep(&button);
+    runtime::setTimeout(REENABLE_MS, [keep] { keep->enable(true); });
+}
+
+void ShowScreen::onTouch(runtime::Event& e) {
+    auto& touch = static_cast<engine::TouchEvent&>(e);
+    if (touch.getTouch(closeButton.get(), engine::TouchPhase::Began)) dispatchEventWith(CLOSE);
+}
+
+void ShowScreen::layout() {
+    engine::Stage* stage = this->stage();
+    if (!stage) return;
+    setY(45);
+    const engine::Rectangle bounds = getBounds(stage);
+    if (bounds.bottom() > stage->stageHeight()) setHeight(stage->stageHeight() - bounds.y - 30);
+    setScaleX(scaleY());
+    setX(stage->stageWidth() * (1 - scaleX()) / 2);
+    if (backdrop_) {
+        backdrop_->setScaleX(1 / scaleX());
+        backdrop_->setScaleY(1 / scaleX());
+        backdrop_->setX(-x() / scaleX());
+    }
+}
+
+void ShowScreen::setContent(engine::DisplayObject*, const engine::Rectangle&) {
+    engine::Engine* engine = engine::Engine::current();
+    if (!engine || !engine::renderContext()) {
+        runtime::console("SHOW: no engine to photograph");
+        return;
+    }
+    setVisible(false);
+    takePhoto();
+    setVisible(true);
+}
+
+void ShowScreen::takePhoto() {
+    engine::Engine& engine = *engine::Engine::current();
+    Ref<engine::BitmapData> shot = engine.drawToBitmapData();
+    if (!screenCopy_ || screenCopy_->width() != shot->width() || screenCopy_->height() != shot->height())
+        screenCopy_ = runtime::make<engine::BitmapData>(shot->width(), shot->height(), false, 0xFF000000u);
+    screenCopy_->mutablePixels().swap(shot->mutablePixels());
+    ShareUtil::snap(screenCopy_->clone());
+
+    fitPhoto();
+    if (photo_) {
+        photo_->removeFromParent();
+        photo_->texture()->dispose();
+    }
+    photo_ = runtime::make<engine::Image>(engine::Texture::fromBitmapData(photoBitmap_, PHOTO_TEXTURE_SCALE));
+    photo_->setPosition(photoPosition_.x, photoPosition_.y);
+    photo_->setScaleX(PHOTO_SCALE);
+    photo_->setScaleY(PHOTO_SCALE);
+
+    screenCopy_->applyBoxBlur(BACKDROP_BLUR, BACKDROP_BLUR);
+    placeBackdrop();
+    addChildAt(photo_, getChildIndex(backdrop_.get()) + 1);
+}
+
+void ShowScreen::fitPhoto() {
+    if (!photoBitmap_)
+        photoBitmap_ = runtime::make<engine::BitmapData>(PHOTO_WIDTH, PHOTO_HEIGHT, false, 0xFF000000u);
+    const float cw = float(screenCopy_->width()), ch = float(screenCopy_->height());
+    const float s = std::max(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
+    drawScaledOpaque(*screenCopy_, s, (PHOTO_WIDTH - s * cw) / 2, (PHOTO_HEIGHT - s * ch) / 2, *photoBitmap_);
+}
+
+void ShowScreen::placeBackdrop() {
+    const float stageHeight = engine::Engine::current()->stage().stageHeight();
+    auto texture = engine::Texture::fromBitmapData(screenCopy_, float(screenCopy_->height()) / stageHeight);
+    if (!backdrop_) {
+        backdrop_ = runtime::make<engine::Image>(texture);
+        addChildAt(backdrop_, 0);
+        // Covers the stage from its top-left corner whatever the screen's own position and scale.
+        backdrop_->setScaleX(1 / scaleX());
+        backdrop_->setScaleY(1 / scaleX());
+        backdrop_->setX(-x() / scaleX());
+        backdrop_->setY(-y() / scaleY());
+        return;
+    }
+    Ref<engine::Texture> old(backdrop_->texture());
+    backdrop_->setTexture(texture);
+    backdrop_->readjustSize();
+    old->dispose();
+}
+
+void ShowScreen::dispose() {
+    if (photo_) photo_->texture()->dispose();
+    if (backdrop_) backdrop_->texture()->dispose();
+    SkinComponent::dispose();
+}
+
+}  // namespace dressup

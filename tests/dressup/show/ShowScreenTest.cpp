@@ -1,0 +1,290 @@
+#include "dressup/show/ShowScreen.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "dressup/controls/ControlsFixture.h"
+#include "engine/Painter.h"
+#include "publishing/ShareUtil.h"
+#include "runtime/Capabilities.h"
+#include "runtime/Clock.h"
+#include "runtime/Config.h"
+#include "runtime/Timers.h"
+#include "system/SystemUtil.h"
+
+using dressup::ShowScreen;
+using engine::BitmapData;
+using runtime::Ref;
+
+namespace {
+
+constexpr std::uint32_t GREEN = 0xFF00FF00, RED = 0xFFFF0000, YELLOW = 0xFFFFFF00;
+constexpr float BAND = 100;  // width of the coloured bands along the scene's edges, in pixels
+
+// The show screen on the game's GUI package, over an engine whose stage measures its viewport in pixels,
+// with a software renderer to photograph through.
+class ShowScreenTest : public controlstest::ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        engine::setRenderContext(renderer);
+        saveDir = appDir / "saved";
+        runtime::config().saveDir = saveDir.string();
+        runtime::clock::useVirtualTime(true);
+        dressup::ShareUtil::resetForTests();
+        registerLogoAtlas();
+    }
+    // The main module's logo atlas, which the maker's logo plays.
+    static void registerLogoAtlas() {
+        std::vector<std::uint32_t> pixels(8 * 8, 0xFF0000FFu);
+        const auto png = runtime::encodePng(pixels.data(), 8, 8, true);
+        const std::string xml =
+            R"(<TextureAtlas imagePath="logo.png">)"
+            R"(<SubTexture name="moviex instance_0001" x="0" y="0" width="8" height="8"/>)"
+            R"(</TextureAtlas>)";
+        runtime::EmbeddedAssets::add({"logo", "image", std::make_shared<const runtime::Bytes>(png)});
+        runtime::EmbeddedAssets::add(
+            {"logo.xml", "xml", std::make_shared<const runtime::Bytes>(xml.begin(), xml.end())});
+    }
+    void TearDown() override {
+        if (show) show->dispose();
+        dressup::ShareUtil::resetForTests();
+        runtime::config().saveDir.clear();
+        runtime::capabilities().language = "en-US";
+        dressup::SystemUtil::resetForTests();
+        ControlsTest::TearDown();
+        engine::ConcreteTexture::forgetDeviceTextures(renderer);
+        engine::setRenderContext(nullptr);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        runtime::clock::useVirtualTime(false);
+    }
+
+    void build(const std::string& language = "en-US") {
+        runtime::capabilities().language = language;
+        dressup::SystemUtil::resetForTests();
+        if (!guiLoaded) loadGuiPackage();
+        if (HasFatalFailure() || IsSkipped()) return;
+        guiLoaded = true;
+        Ref<engine::DisplayObject> skin = guiPart("spr_game", "showScreen");
+        ASSERT_TRUE(skin);
+        show = dressup::make<ShowScreen>(skin);
+    }
+
+    // A green scene with red bands along the top and bottom and yellow ones along the sides, on a stage of
+    // width x height units shown in as many pixels.
+    void scene(int width, int height) {
+        engine_->setViewPort({0, 0, float(width), float(height)});
+        engine_->stage().setStageSize(float(width), float(height));
+        const float w = float(width), h = float(height);
+        auto quad = [&](float x, float y, float qw, float qh, std::uint32_t c) {
+            auto q = runtime::make<engine::Quad>(qw, qh, c & 0xFFFFFF);
+            q->setPosition(x, y);
+            root->addChildAt(q, 0);
+        };
+        quad(0, h - BAND, w, BAND, RED);
+        quad(0, 0, w, BAND, RED);
+        quad(w - BAND, 0, BAND, h, YELLOW);
+        quad(0, 0, BAND, h, YELLOW);
+        quad(0, 0, w, h, GREEN);
+    }
+
+    void photograph() { show->setContent(&engine_->stage(), {}); }
+
+    // Runs of a colour from both ends of a row or column of the photo bitmap.
+    static std::pair<int, int> runsOfRow(const BitmapData& b, int y, std::uint32_t colour) {
+        int left = 0, right = 0;
+        while (left < b.width() && b.getPixel32(left, y) == colour) ++left;
+        while (right < b.width() && b.getPixel32(b.width() - 1 - right, y) == colour) ++right;
+        return {left, right};
+    }
+    static std::pair<int, int> runsOfColumn(const BitmapData& b, int x, std::uint32_t colour) {
+        int top = 0, bottom = 0;
+        while (top < b.height() && b.getPixel32(x, top) == colour) ++top;
+        while (bottom < b.height() && b.getPixel32(x, b.height() - 1 - bottom) == colour) ++bottom;
+        return {top, bottom};
+    }
+
+    std::filesystem::path saveDir;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Ref<ShowScreen> show;
+    bool guiLoaded = false;
+};
+
+}  // namespace
+
+// A screen narrower than 720:1180 fills the photo's width and loses equal strips top and bottom; a wider one
+// loses equal strips left and right.
+TEST_F(ShowScreenTest, PhotoFitCutsEqualStrips) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const struct {
+        int width, height;
+        bool cutsTopAndBottom;
+    } screens[] = {{540, 960, true}, {768, 1024, false}};
+    for (const auto& screen : screens) {
+        root->removeChildren(0, -1, true);
+        scene(screen.width, screen.height);
+        photograph();
+        const BitmapData& photo = *show->photoBitmap();
+        ASSERT_EQ(photo.width(), 720);
+        ASSERT_EQ(photo.height(), 1180);
+        const float s = std::max(720.0f / screen.width, 1180.0f / screen.height);
+        const int band = int(BAND * s);
+        const auto [top, bottom] = runsOfColumn(photo, 360, RED);
+        const auto [left, right] = runsOfRow(photo, 590, YELLOW);
+        const float cut =
+            screen.cutsTopAndBottom ? (screen.height * s - 1180) / 2 : (screen.width * s - 720) / 2;
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        EXPECT_NEAR(top, bottom, 1);
+        EXPECT_NEAR(left, right, 1);
+        EXPECT_NEAR(screen.cutsTopAndBottom ? top : left, band - cut, 2);
+        EXPECT_NEAR(screen.cutsTopAndBottom ? left : top, band, 2);
+        // The shared picture is the whole screen at full size and unblurred.
+        const BitmapData* picture = dressup::ShareUtil::picture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), screen.width);
+        EXPECT_EQ(picture->height(), screen.height);
+        EXPECT_EQ(picture->getPixel32(int(BAND) - 1, screen.height / 2), YELLOW);
+        EXPECT_EQ(picture->getPixel32(int(BAND), screen.height / 2), GREEN);
+        // The backdrop is the blurred screen at one stage height.
+        EXPECT_NE(show->screenCopy()->getPixel32(int(BAND), screen.height / 2), GREEN);
+        EXPECT_NEAR(show->backdrop()->texture()->height(), float(screen.height), 0.01);
+    }
+}
+
+TEST_F(ShowScreenTest, SecondPhotoReplacesTexturesAndReusesBitmaps) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    root->addChild(show);
+    scene(540, 960);
+    photograph();
+    Ref<engine::Image> firstPhoto(show->photo());
+    Ref<engine::Texture> firstPhotoTexture(firstPhoto->texture()), firstBackdrop(show->backdrop()->texture());
+    BitmapData* copy = show->screenCopy();
+    BitmapData* photoBitmap = show->photoBitmap();
+    EXPECT_EQ(firstPhotoTexture->width(), 360);
+    EXPECT_EQ(firstPhotoTexture->height(), 590);
+    EXPECT_FLOAT_EQ(firstPhoto->scaleX(), ShowScreen::PHOTO_SCALE);
+    EXPECT_TRUE(show->visible());
+
+    photograph();
+    EXPECT_NE(show->photo(), firstPhoto.get());
+    EXPECT_EQ(firstPhoto->parent(), nullptr);
+    EXPECT_TRUE(firstPhotoTexture->root()->isDisposed());
+    EXPECT_TRUE(firstBackdrop->root()->isDisposed());
+    EXPECT_FALSE(show->backdrop()->texture()->root()->isDisposed());
+    EXPECT_EQ(show->screenCopy(), copy);
+    EXPECT_EQ(show->photoBitmap(), photoBitmap);
+    // After a lost context the photo is uploaded again from the photo bitmap.
+    engine::ConcreteTexture::forgetDeviceTextures(renderer);
+    EXPECT_EQ(show->photo()->texture()->root()->readSourcePixels(), photoBitmap->pixels());
+    // Backdrop lowest, the photo right above it, the buttons above the photo.
+    EXPECT_EQ(show->getChildIndex(show->backdrop()), 0);
+    EXPECT_EQ(show->getChildIndex(show->photo()), 1);
+    EXPECT_GT(show->getChildIndex(show->saveButton.get()), 1);
+    // The backdrop covers the stage from its top-left corner.
+    const engine::Rectangle b = show->backdrop()->getBounds(&engine_->stage());
+    EXPECT_NEAR(b.x, 0, 0.5);
+    EXPECT_NEAR(b.y, 0, 0.5);
+    EXPECT_NEAR(b.height, 960, 0.5);
+}
+
+TEST_F(ShowScreenTest, ButtonsByLanguage) {
+    for (const char* language : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(language);
+        const bool cn = std::string(language) == "zh-CN";
+        if (show) show->dispose();
+        dressup::Managed::resetForTests();
+        build(language);
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto* shareImage = dynamic_cast<engine::Image*>(show->shareButton->getChildAt(0));
+        ASSERT_NE(shareImage, nullptr);
+        auto* region = dynamic_cast<engine::SubTexture*>(shareImage->texture());
+        ASSERT_NE(region, nullptr);
+        const float scale = region->parent()->scale();
+        EXPECT_EQ(region->region().x == 895 / scale && region->region().y == 352 / scale, cn);
+        EXPECT_EQ(show->moreGamesButton->visible(), !cn);  // Chinese: hidden until the promotion list
+        EXPECT_EQ(dressup::Managed::contains(show->moreGamesButton.get()), cn);
+        EXPECT_TRUE(show->shareButton->visible());
+        EXPECT_EQ(show->logo() != nullptr, !cn);
+        if (show->logo()) {
+            EXPECT_EQ(show->logo()->x(), 55);
+            EXPECT_EQ(show->logo()->y(), 600);
+        }
+        for (auto* button : {show->saveButton.get(), show->moreGamesButton.get()}) {
+            ASSERT_TRUE(button->labelField);
+            EXPECT_EQ(button->labelField->fontSize(), 22);
+        }
+        EXPECT_EQ(show->saveButton->labelField->text(), "保存");
+        EXPECT_EQ(show->moreGamesButton->labelField->text(), "更多游戏");
+        EXPECT_EQ(show->getChildByName("contentPlaceHolder"), nullptr);
+        ASSERT_NE(show->giftBox(), nullptr);
+        EXPECT_EQ(show->giftBox()->parent(), show.get());
+        EXPECT_FLOAT_EQ(show->giftBox()->scaleX(), 0.6f);
+    }
+}
+
+// Only the close button closes; touching the photo, the backdrop or the other buttons does not.
+TEST_F(ShowScreenTest, OnlyTheCloseButtonCloses) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    scene(480, 800);
+    root->addChild(show);
+    photograph();
+    int closes = 0;
+    show->addEventListener(ShowScreen::CLOSE, [&](runtime::Event&) { ++closes; });
+    const engine::Point photo = centreOf(*show->photo());
+    const engine::Rectangle shown = show->getBounds(nullptr);
+    for (engine::Point p :
+         {photo, engine::Point{shown.x + 2, shown.bottom() - 2}, centreOf(*show->shareButton)}) {
+        tap(p.x, p.y);
+        frames(2);
+    }
+    EXPECT_EQ(closes, 0);
+    const engine::Point close = centreOf(*show->closeButton);
+    tap(close.x, close.y);
+    EXPECT_EQ(closes, 1);
+}
+
+// Each press acts, even while the button is grey, and the button comes back 500 ms later.
+TEST_F(ShowScreenTest, SaveTwiceWithinHalfASecondSavesTwice) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    scene(480, 800);
+    root->addChild(show);
+    photograph();
+    const engine::Point save = centreOf(*show->saveButton);
+    tap(save.x, save.y);
+    frames(30);
+    EXPECT_FALSE(show->saveButton->enabled);
+    tap(save.x, save.y);
+    EXPECT_EQ(countConsole("/savelocal"), 2u);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir))
+        files += entry.path().extension() == ".png";
+    EXPECT_EQ(files, 2u);
+    runtime::clock::setVirtualTime(runtime::getTimer() + ShowScreen::REENABLE_MS + 1);
+    runtime::timers::runDue(runtime::getTimer());
+    EXPECT_TRUE(show->saveButton->enabled);
+}
+
+// The screen lays itself out when it first reaches the stage: 45 units down, uniform scale, centred, ending
+// 30 units above the stage's bottom when it would reach below it.
+TEST_F(ShowScreenTest, LayoutOnFirstReachingTheStage) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    scene(480, 700);
+    const float top = 45 + show->getBounds(nullptr).y;  // where the skin's top lands at y = 45
+    root->addChild(show);
+    const engine::Rectangle b = show->getBounds(&engine_->stage());
+    EXPECT_EQ(show->y(), 45);
+    EXPECT_FLOAT_EQ(show->scaleX(), show->scaleY());
+    EXPECT_LT(show->scaleY(), 1);
+    EXPECT_NEAR(b.height, 700 - top - 30, 0.5);
+    EXPECT_NEAR(show->x(), 480 * (1 - show->scaleX()) / 2, 0.01);
+}
