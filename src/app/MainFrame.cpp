@@ -4,13 +4,13 @@
 
 #include "app/FrameSeams.h"
 #include "app/PreloadGameEntry.h"
-#include "app/StandInRoot.h"
 #include "engine/Fonts.h"
 #include "resources/BundleRes.h"
 #include "resources/ImageRes.h"
 #include "resources/LibRes.h"
 #include "resources/ResManager.h"
 #include "runtime/Files.h"
+#include "scenes/App.h"
 #include "skin/SoundManager.h"
 #include "system/GameInfo.h"
 #include "system/Log.h"
@@ -28,7 +28,7 @@ bool MainFrame::prepareType() {
 }
 
 engine::Engine::RootFactory MainFrame::rootType() {
-    return [] { return Ref<engine::DisplayObject>(runtime::make<StandInRoot>()); };
+    return [] { return Ref<engine::DisplayObject>(runtime::make<App>()); };
 }
 
 MainFrame::MainFrame() : AppFrameGpu((prepareType(), rootType()), Screen::noBorderPort.value_or(Rect{})) {
