@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+
 #include "dressup/controls/CatToggle.h"
 #include "dressup/controls/ControlsFixture.h"
+#include "dressup/controls/GuiSounds.h"
 #include "dressup/controls/LabeledPushButton.h"
 #include "dressup/controls/ToggleButton.h"
 #include "engine/Quad.h"
 #include "engine/filters/ColorMatrixFilter.h"
+#include "runtime/Sound.h"
+#include "runtime/Zip.h"
 #include "system/TTFFont.h"
 
 namespace {
@@ -201,6 +208,47 @@ TEST_F(ButtonsTest, CategoryIconWithAndWithoutPngEnding) {
 
     tab->addIcon("nothing.png");  // a texture the level does not hold: no icon
     EXPECT_FALSE(tab->icon);
+}
+
+TEST_F(ButtonsTest, PushButtonsAndTabsClickAt65AndTogglesAreSilent) {
+    // The three click sounds of the baked main module, as the module registers them.
+    std::ifstream in(std::filesystem::path(DRESSUP_APP_DIR) / "main.dmod", std::ios::binary);
+    if (!in) GTEST_SKIP() << "the application folder is not baked";
+    std::string error;
+    auto module = runtime::ZipArchive::open(
+        runtime::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), error);
+    ASSERT_TRUE(module) << error;
+    for (std::size_t i = 0; i < module->size(); ++i)
+        for (const char* click : dressup::GuiSounds::CLICKS)
+            if (module->name(i) == std::string("sounds/") + click + ".mp3")
+                runtime::EmbeddedAssets::add(
+                    {click, "sound", std::make_shared<const runtime::Bytes>(*module->read(i, error))});
+    dressup::GuiSounds::mapControls();
+
+    auto push = dressup::make<PushButton>(buttonSkin(0, 0));
+    auto toggle = dressup::make<ToggleButton>(buttonSkin(0, 100));
+    auto tab = dressup::make<dressup::CatToggle>(buttonSkin(0, 200));
+    auto labeled = dressup::make<dressup::LabeledPushButton>(buttonSkin(0, 300));
+    toggle->disableWhenSelected = tab->disableWhenSelected = false;  // pressed again every round
+    for (auto* b :
+         std::initializer_list<engine::DisplayObject*>{push.get(), toggle.get(), tab.get(), labeled.get()})
+        root->addChild(b);
+    const std::vector<std::pair<float, bool>> presses = {{25, true}, {125, false}, {225, true}, {325, true}};
+    std::set<std::string> heard;
+    for (int round = 0; round < 12; ++round)
+        for (auto [y, clicks] : presses) {
+            const auto before = runtime::playingChannels().size();
+            tap(50, y);
+            auto channels = runtime::playingChannels();
+            ASSERT_EQ(channels.size(), before + (clicks ? 1 : 0)) << "press at y " << y;
+            if (clicks) {
+                EXPECT_FLOAT_EQ(channels.back()->volume(), 0.65f);
+                heard.insert(channels.back()->soundName());
+            }
+            for (auto& c : channels) c->stop();
+            frames(30);
+        }
+    EXPECT_EQ(heard, (std::set<std::string>{"sfx_click1", "sfx_click2", "sfx_click3"}));
 }
 
 }  // namespace

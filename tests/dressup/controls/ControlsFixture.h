@@ -105,6 +105,9 @@ protected:
         dressup::Managed::resetForTests();
         dressup::GiftBox::resetForTests();
         dressup::clearEmbeddedTextures();
+        dressup::SoundManager::reset();
+        runtime::Sound::clearEmbeddedCache();
+        runtime::EmbeddedAssets::clear();
         runtime::removeConsoleHook(consoleHook);
         dressup::ResManager::clear();
         dressup::QdrParser::reset();
@@ -152,7 +155,8 @@ protected:
         const std::filesystem::path bundle = std::filesystem::path(DRESSUP_APP_DIR) / "assets" / "res.zip";
         if (!std::filesystem::exists(bundle))
             GTEST_SKIP() << "the application folder is not baked: " << bundle;
-        std::filesystem::copy_file(bundle, appDir / "assets" / "res.zip");
+        std::filesystem::copy_file(bundle, appDir / "assets" / "res.zip",
+                                   std::filesystem::copy_options::overwrite_existing);
         dressup::GuiLibrary::guiName = "gui_lumo";
         dressup::GuiLibrary::resPath = "lumoassets/gui_lumo/";
         bool ready = false;
