@@ -1,5 +1,7 @@
 #include "app/FrameSeams.h"
 
+#include "dressup/controls/GuiSounds.h"
+
 namespace dressup::frameseams {
 
 namespace {
@@ -28,7 +30,7 @@ Ref<engine::DisplayObject> makeCrossPromotionWindow(Ref<Res>) {
 void showCrossPromotionWindow(engine::DisplayObject&) {}
 
 void initializeSharing() {}
-void mapGuiSounds() {}
+void mapGuiSounds() { GuiSounds::mapControls(); }
 
 NativeAlert* nativeAlert() {
     return alertSlot().get();
