@@ -30,7 +30,9 @@ Ref<engine::DisplayObject> makeCrossPromotionWindow(Ref<Res>) {
 void showCrossPromotionWindow(engine::DisplayObject&) {}
 
 void initializeSharing() {}
-void mapGuiSounds() { GuiSounds::mapControls(); }
+void mapGuiSounds() {
+    GuiSounds::mapControls();
+}
 
 NativeAlert* nativeAlert() {
     return alertSlot().get();
