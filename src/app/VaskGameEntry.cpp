@@ -92,6 +92,7 @@ void VaskGameEntry::showLoadingText() {
     loadingText_->setName("loadingText");
     loadingText_->setAutoSize(engine::TextField::AutoSize::Both);
     nativeStage_->addChild(loadingText_);
+    loadingText_->lines();  // lays the text out now, so that the box has the text's width
     loadingText_->setPosition((float(nativeStage_->fullScreenWidth()) - loadingText_->width()) / 2,
                               videoContainer_->y() + videoContainer_->height() - 100);
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/PreloadVideo.h"
 #include "engine/DisplayHost.h"
 #include "publishing/SimpleAnalysis.h"
@@ -98,6 +99,7 @@ protected:
         std::filesystem::create_directories(appDir / "fonts");
         std::filesystem::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                                         appDir / "fonts" / "test.ttc");
+        dressup::GameSession::installRuntimeFont();
         runtime::ApplicationOptions options;
         options.headless = true;
         options.width = 540;

@@ -50,6 +50,10 @@ TEST_F(BootTest, MainModuleLoadedFirstBootsAtTheAnimationsLastFrame) {
     EXPECT_EQ(entry->videoObj()->currentFrame(), 2);
     ASSERT_NE(entry->loadingText(), nullptr);
     EXPECT_EQ(entry->loadingText()->text(), "Loading...");
+    const float textWidth = entry->loadingText()->width();
+    EXPECT_GT(textWidth, 60);
+    EXPECT_FLOAT_EQ(entry->loadingText()->x(), (540 - textWidth) / 2);
+    EXPECT_FLOAT_EQ(entry->loadingText()->y(), entry->videoContainer().y() + 8 - 100);
     EXPECT_EQ(entry->mainFrame(), nullptr);  // 10 ms later, from the second stage
     EXPECT_EQ(entry->currentStage(), 2);
 

@@ -3,7 +3,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(
     COMMAND ${PROGRAM} --headless --script ${SCRIPT} --app-dir ${APP_DIR} --storage-dir ${WORK_DIR}/storage
-            --log ${WORK_DIR}/console.log
+            --log ${WORK_DIR}/console.log ${EXTRA_ARGS}
     WORKING_DIRECTORY ${WORK_DIR}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
