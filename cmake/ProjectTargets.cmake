@@ -5,6 +5,11 @@ set(DRESSUP_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
 # Warnings, warnings-as-errors and sanitizers for one of our targets.
 function(dressup_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    # GCC 12's optimiser reports overlaps that cannot happen in inlined std::string concatenation
+    # (GCC bug 105329); the warning carries no signal for this code base.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(DRESSUP_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
