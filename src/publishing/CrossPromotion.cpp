@@ -247,7 +247,7 @@ void CrossPromotionWindow::onAdded() {
     close_->setScale(scale);
     close_->setPosition(bx + bw - 20 * scale, by - 10 * scale);
 
-    onRemoved();
+    stopBlocking();
     blockedStage_ = Ref<engine::DisplayObject>(native);
     const runtime::ListenerOptions capture{.capture = true};
     for (const char* type : {engine::NativeStage::MOUSE_DOWN, engine::NativeStage::TOUCH_BEGIN})
@@ -255,11 +255,15 @@ void CrossPromotionWindow::onAdded() {
             type, [](runtime::Event& e) { e.stopPropagation(); }, capture));
 }
 
-void CrossPromotionWindow::onRemoved() {
+void CrossPromotionWindow::stopBlocking() {
     if (blockedStage_)
         for (auto id : blockers_) blockedStage_->removeEventListener(id);
     blockers_.clear();
     blockedStage_.reset();
+}
+
+void CrossPromotionWindow::onRemoved() {
+    stopBlocking();
     if (dimmer_) dimmer_->setVisible(false);
 }
 

@@ -105,6 +105,7 @@ public:
 private:
     void onAdded();
     void onRemoved();
+    void stopBlocking();
 
     Ref<engine::Quad> dimmer_;
     Ref<engine::Image> background_;

@@ -100,10 +100,17 @@ Ref<engine::Sprite> fullScreenPanel(const std::string& name, const std::string& 
                                     std::function<void()> onClose) {
     engine::NativeStage* stage = publishingStage();
     if (!stage) return nullptr;
+    // The whole screen, bars of the scale mode included, in the stage's content units.
+    const auto topLeft = stage->windowToStage({0, 0});
+    const auto bottomRight =
+        stage->windowToStage({float(stage->fullScreenWidth()), float(stage->fullScreenHeight())});
     const float sw = stageW(*stage), sh = stageH(*stage);
     auto panel = runtime::make<engine::Sprite>();
     panel->setName(name);
-    panel->addChild(runtime::make<engine::Quad>(sw, sh, 0x1E2740));
+    auto backdrop =
+        runtime::make<engine::Quad>(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, 0x1E2740);
+    backdrop->setPosition(topLeft.x, topLeft.y);
+    panel->addChild(backdrop);
     auto text = label(caption, sw - 40, 120, 34, 0xFFFFFF);
     text->setPosition(20, sh / 2 - 60);
     panel->addChild(text);

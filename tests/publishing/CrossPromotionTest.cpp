@@ -148,6 +148,8 @@ TEST_F(CrossPromotionTest, MoreGamesOpensTheWindowWhosePressesNeverReachTheGame)
     dressup::AdManager::moregames();
     ASSERT_NE(find("promotionWindow"), nullptr);
     EXPECT_EQ(stage->getChildAt(-1), pub::promotionWindow()) << "on top";
+    EXPECT_TRUE(pub::promotionWindow()->dimmer()->isEffectivelyVisible());
+    EXPECT_FLOAT_EQ(pub::promotionWindow()->dimmer()->width(), 960);
 
     tapAt(20, 20);  // on the dimmer
     tap("cell0");   // an entry: its click still arrives
@@ -156,6 +158,7 @@ TEST_F(CrossPromotionTest, MoreGamesOpensTheWindowWhosePressesNeverReachTheGame)
     tap("closeButton");
     EXPECT_EQ(find("promotionWindow"), nullptr);
     EXPECT_TRUE(console.has("removed, parent is stage? true"));
+    EXPECT_FALSE(pub::promotionWindow()->dimmer()->visible());
     tapAt(20, 20);
     EXPECT_EQ(gameTouches, 2) << "blocking ends with the window";
 }
