@@ -1,0 +1,87 @@
+// Confirmation dialog.
+#include "dressup/dialogs/CustomAlert.h"
+
+#include "dressup/dialogs/DialogClosing.h"
+#include "engine/Engine.h"
+#include "engine/Stage.h"
+#include "runtime/Console.h"
+#include "system/Locale.h"
+#include "system/TTFFont.h"
+
+namespace dressup {
+
+void CustomAlert::describeType(TypeBuilder<CustomAlert>& t) {
+    t.variable("titleField", &CustomAlert::titleField, {"Skin"});
+    t.variable("contentField", &CustomAlert::contentField, {"Skin"});
+    t.variable("okButton", &CustomAlert::okButton, {"Skin"});
+    t.variable("cancelButton", &CustomAlert::cancelButton, {"Skin"});
+    t.variable("closeButton2", &CustomAlert::closeButton2, {"Skin"});
+}
+
+void CustomAlert::setUp() {
+    instance = Ref<CustomAlert>(this);
+    const std::string font = fontName.value_or(TTFFont::defaultFont.fontName);
+    titleField->setFontName(font);
+    contentField->setFontName(font);
+    okButton->setFontName(fontName);
+    cancelButton->setFontName(fontName);
+    okButton->setLabel(i18n(OK_CAPTION));
+    cancelButton->setLabel(i18n(CANCEL_CAPTION));
+}
+
+void CustomAlert::show(const std::string& text, const std::string& title, Callback callback) {
+    engine::Engine* engine = engine::Engine::current();
+    if (!instance || !engine) {
+        runtime::console("ALERT: no dialog or no engine to show \"" + text + "\"");
+        return;
+    }
+    Ref<CustomAlert> alert = instance;
+    engine->stage().addChild(alert);
+    alert->okcallback = std::move(callback);
+    alert->setVisible(true);
+    alert->listenToButtons();
+    if (!title.empty()) alert->titleField->setText(title);
+    if (!text.empty()) alert->contentField->setText(text);
+}
+
+void CustomAlert::listenToButtons() {
+    stopListening();
+    okListener_ =
+        okButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onOk(e); });
+    cancelListener_ =
+        cancelButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onCancel(e); });
+}
+
+void CustomAlert::stopListening() {
+    if (okListener_) okButton->removeEventListener(okListener_);
+    if (cancelListener_) cancelButton->removeEventListener(cancelListener_);
+    okListener_ = cancelListener_ = 0;
+}
+
+void CustomAlert::onOk(runtime::Event& event) {
+    if (!static_cast<engine::TouchEvent&>(event).getTouch(okButton.get(), engine::TouchPhase::Ended)) return;
+    Ref<CustomAlert> keep(this);
+    if (okcallback) okcallback(*this);
+    close();
+}
+
+void CustomAlert::onCancel(runtime::Event& event) {
+    if (!static_cast<engine::TouchEvent&>(event).getTouch(cancelButton.get(), engine::TouchPhase::Ended))
+        return;
+    Ref<CustomAlert> keep(this);
+    close();
+}
+
+void CustomAlert::close() {
+    stopListening();
+    DialogClosing::start(*this, closeButton2.get());
+}
+
+void CustomAlert::dispose() {
+    stopListening();
+    Ref<CustomAlert> keep(this);  // the class-wide hold may be the last one
+    if (instance.get() == this) instance.reset();
+    SkinComponent::dispose();
+}
+
+}  // namespace dressup

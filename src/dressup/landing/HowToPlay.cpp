@@ -1,0 +1,52 @@
+// Instructions dialog.
+#include "dressup/landing/HowToPlay.h"
+
+#include "dressup/dialogs/DialogClosing.h"
+#include "runtime/Console.h"
+#include "system/TTFFont.h"
+
+namespace dressup {
+
+void HowToPlay::describeType(TypeBuilder<HowToPlay>& t) {
+    t.variable("closeButton", &HowToPlay::closeButton, {"Skin"});
+    t.variable("titleField", &HowToPlay::titleField, {"Skin"});
+    t.variable("cameraIntroField", &HowToPlay::cameraIntroField, {"Skin"});
+    t.variable("facesnapIntroField", &HowToPlay::facesnapIntroField, {"Skin"});
+    t.variable("showIntroField", &HowToPlay::showIntroField, {"Skin"});
+    t.variable("removeIntroField", &HowToPlay::removeIntroField, {"Skin"});
+    t.variable("layerIntroField", &HowToPlay::layerIntroField, {"Skin"});
+    t.variable("closeButton2", &HowToPlay::closeButton2, {"Skin"});
+}
+
+void HowToPlay::setUp() {
+    instance = Ref<HowToPlay>(this);
+    closeButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onClose(e); });
+    const std::string font = fontName.value_or(TTFFont::defaultFont.fontName);
+    for (auto* field :
+         {titleField.get(), cameraIntroField.get(), facesnapIntroField.get(), showIntroField.get()})
+        field->setFontName(font);
+}
+
+void HowToPlay::show(engine::DisplayObjectContainer& container) {
+    if (!instance) {
+        runtime::console("HOWTOPLAY: no dialog to show");
+        return;
+    }
+    container.addChild(instance);
+}
+
+void HowToPlay::onClose(runtime::Event& event) {
+    if (!static_cast<engine::TouchEvent&>(event).getTouch(closeButton.get(), engine::TouchPhase::Ended))
+        return;
+    closeButton->enable(false);
+    // A second touch while shrinking changes nothing: the running animation already ends where it should.
+    if (!DialogClosing::running(*this)) DialogClosing::start(*this, closeButton2.get());
+}
+
+void HowToPlay::dispose() {
+    Ref<HowToPlay> keep(this);  // the class-wide hold may be the last one
+    if (instance.get() == this) instance.reset();
+    SkinComponent::dispose();
+}
+
+}  // namespace dressup
