@@ -37,7 +37,7 @@ def back_out(t):
 def frame(i, chinese):
     t = i / (FRAMES - 1)
     s = Svg(W, H)
-    cx, cy = W / 2, 112
+    cx, cy = W / 2, 80
     bloom = back_out(t / 0.45)
     # Leaves, then the petals opening around a golden heart.
     for side in (-1, 1):
@@ -60,18 +60,19 @@ def frame(i, chinese):
         if u > 0:
             r = 9 * (math.sin(math.pi * min(u, 1.0)) if u < 1 else 0.6)
             s.add(rounded_star(cx + dx, cy + dy, r, fill=[GOLD, ROSE, MINT, GOLD][k]))
-    # The studio's name fades in under the flower.
+    # The studio's name fades in under the flower. The band from 205 to 268 stays empty: the boot writes
+    # "Loading..." there (100 units above the animation's lower edge).
     a = ease((t - 0.35) / 0.25)
     if a > 0:
-        s.add(text(cx, 214, STUDIO, 34, INK, family="DejaVu Sans, sans-serif", weight="bold", opacity=a))
-        s.add(text(cx, 236, "工作室" if chinese else "studio", 16, darker(MINT, 0.3),
+        s.add(text(cx, 180, STUDIO, 34, INK, family="DejaVu Sans, sans-serif", weight="bold", opacity=a))
+        s.add(text(cx, 200, "工作室" if chinese else "studio", 16, darker(MINT, 0.3),
                    family=FONT if chinese else "DejaVu Sans, sans-serif", opacity=a, spacing=3))
     # The game's name rises in last.
     b = ease((t - 0.6) / 0.3)
     if b > 0:
         name = GAME_TITLE if chinese else GAME_TITLE_LATIN
         size = 34 if chinese else 28
-        y = 290 + 20 * (1 - b)
+        y = 302 + 12 * (1 - b)
         s.add(group([text(cx, y, name, size, ROSE, stroke=WHITE, sw=5, spacing=2 if chinese else 0,
                           family=FONT if chinese else "DejaVu Sans, sans-serif",
                           weight="normal" if chinese else "bold")], opacity=b))
