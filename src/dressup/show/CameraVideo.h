@@ -55,6 +55,7 @@ public:
     /// Null before the first attach.
     engine::BitmapData* faceBitmap() const { return faceBitmap_.get(); }
     engine::Image* faceImage() const { return faceImage_.get(); }
+    engine::Texture* faceTexture() const { return faceTexture_.get(); }
 
     void dispose() override;
     const char* typeName() const override { return "CameraVideo"; }
