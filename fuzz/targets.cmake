@@ -1,0 +1,11 @@
+# The fuzz targets: fuzz/<name>.cpp each, with their kept inputs in fuzz/corpus/<name>/ and fuzz/crashes/<name>/.
+# Built with libFuzzer by fuzz/CMakeLists.txt and replayed as regression tests by tests/fuzzreplay/.
+set(DRESSUP_FUZZ_TARGETS
+    zip level_bundle catalogue atlas gui_package build_list properties tab_text reader
+    ad_config promotion_feed statistics_answer particles photo_link png jpeg app_descriptor local_store)
+# Everything the targets call into, and the test support they share (the loopback peer). The catalogue
+# reader is the one parser above the publishing layer: its source is compiled in rather than the whole
+# game layer.
+set(DRESSUP_FUZZ_LIBRARIES dressup_publishing)
+set(DRESSUP_FUZZ_CATALOGUE_SOURCES ${PROJECT_SOURCE_DIR}/src/dressup/catalogue/Catalogue.cpp)
+set(DRESSUP_FUZZ_INCLUDES ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
