@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "scenes/Index.h"
+#include "scenes/level/DressupScene.h"
+#include "scenes/map/WorldMap.h"
 
 namespace dressup {
 
@@ -48,6 +50,9 @@ std::optional<std::string> SceneTypes::nameOf(std::type_index type) {
 
 void registerGameSceneTypes() {
     SceneTypes::add<Index>("Index");
+    registerDressupScene();
+    SceneTypes::add<WorldMap>("WorldMap");
+    SceneTypes::add<WorldMapMap2>("WorldMapMap2");
 }
 
 }  // namespace dressup

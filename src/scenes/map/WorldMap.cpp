@@ -1,0 +1,288 @@
+#include "scenes/map/WorldMap.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/TweenEngine.h"
+#include "publishing/AdManager.h"
+#include "resources/ResManager.h"
+#include "runtime/Console.h"
+#include "skin/SoundManager.h"
+#include "system/Screen.h"
+
+namespace dressup {
+
+namespace {
+
+/// The looping elements of the full map: frame name, frames per second, place in the effects holder
+/// (y counted from the map's bottom).
+struct MapElement {
+    const char* frames;
+    float fps;
+    float x;
+    float yFromBottom;
+};
+
+constexpr MapElement MAP_ELEMENTS[] = {
+    {"tube", 24, 7, 2434},    {"镜纸", 12, 6, 2434},    {"海豚", 24, 165, 1582},  {"青蛙", 24, 330, 1380},
+    {"云1", 6, 330, 1280},    {"云2", 6, 130, 880},     {"云3", 6, 440, 1080},    {"蜻蜓1", 24, 180, 550},
+    {"蜻蜓2", 24, 180, 1880}, {"蝴蝶2", 24, 440, 2080}, {"蝴蝶1", 24, 380, 1180},
+};
+
+Ref<engine::Texture> requiredTexture(const WorldMapAssets& assets, const char* name) {
+    auto texture = assets.getTexture(name);
+    if (!texture) throw std::logic_error(std::string("the map texture \"") + name + "\" is missing");
+    return texture;
+}
+
+void playClick(const Ref<Res>& sound) {
+    SoundManager::playSound(SoundBytes{std::make_shared<const runtime::Bytes>(sound->data)}, 0, 0, 100);
+}
+
+}  // namespace
+
+int WorldMap::sectionCount(int numLevels) {
+    return std::max(3, 1 + static_cast<int>(std::ceil(numLevels / 5.0)));
+}
+
+WorldMap::WorldMap() : WorldMap(readMapLevels()) {}
+
+WorldMap::WorldMap(std::vector<MapLevel> levels)
+    : gameC_(std::move(levels)),
+      numMaps_(sectionCount(static_cast<int>(gameC_.size()))),
+      assets_(runtime::make<WorldMapAssets>()) {
+    setName("worldMap");
+    assets_->onLoaded([this] { build(); });
+    group_.addEventListener(kit::ToggleGroup::CHANGE, [this](runtime::Event&) { onSelect(); });
+    addEventListener(engine::TouchEvent::TOUCH,
+                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+    SoundManager::initialize();
+    SoundManager::playAmbient(SoundType{mapassets::MUSIC});
+}
+
+WorldMap::~WorldMap() {
+    assets_->onLoaded({});
+}
+
+void WorldMap::build() {
+    try {
+        buildGround();
+        buildViewport();
+        addBuildingsAndClouds();
+        addMapEffects();
+        addCirrus();
+    } catch (const std::exception& e) {
+        // The entering picture stays over what could be built.
+        runtime::console(std::string("MAP: the world map cannot be built: ") + e.what());
+        return;
+    }
+    removeLoading();
+}
+
+void WorldMap::buildGround() {
+    ground_ = runtime::make<engine::Sprite>();
+    ground_->setName("ground");
+    const float height = SECTION_HEIGHT * float(numMaps_);
+    auto group = runtime::make<kit::LayoutGroup>(SECTION_WIDTH, std::floor(height));
+    group->setName("sections");
+    ground_->addChild(group);
+
+    auto picture = requiredTexture(*assets_, "worldmap");
+    maps_.assign(static_cast<std::size_t>(numMaps_), nullptr);
+    float placed = 0;
+    for (int i = numMaps_ - 1; i >= 0; --i) {
+        auto section = runtime::make<engine::Sprite>();
+        section->setName("map" + std::to_string(i));
+        const engine::Rectangle region{float(i % GRID_COLUMNS) * SECTION_WIDTH,
+                                       float(i / GRID_COLUMNS) * SECTION_HEIGHT, SECTION_WIDTH,
+                                       SECTION_HEIGHT};
+        if (region.right() <= picture->width() && region.bottom() <= picture->height())
+            section->addChild(runtime::make<engine::Image>(engine::Texture::fromTexture(picture, region)));
+        else
+            runtime::console("MAP: the world map picture has no section " + std::to_string(i) +
+                             ", it stays empty");
+        section->setY(placed);
+        placed += SECTION_HEIGHT;
+        group->addChild(section);
+        maps_[static_cast<std::size_t>(i)] = section;
+    }
+}
+
+void WorldMap::buildViewport() {
+    viewport_ = runtime::make<kit::ScrollContainer>(SECTION_WIDTH, SECTION_HEIGHT);
+    viewport_->setName("viewport");
+    viewport_->setHorizontalScrollPolicy(kit::ScrollPolicy::Off);
+    viewport_->addChild(ground_);
+    holder_ = runtime::make<engine::Sprite>();
+    holder_->setName("mapHolder");
+    holder_->addChild(viewport_);
+    addChild(holder_);
+    Screen::fitBackground(*holder_, double(Screen::STAGE_WIDTH) / Screen::designW, 0, 0);
+    viewport_->setVerticalScrollPosition(SECTION_HEIGHT * float(numMaps_ - 1));
+}
+
+void WorldMap::addBuildingsAndClouds() {
+    const auto places = readPlacement();
+    for (std::size_t line = 0; line < places.size(); ++line) {
+        const Placement& place = places[line];
+        addBuilding(place.name, place.x, place.y, line < gameC_.size());
+    }
+    if (places.size() < gameC_.size())
+        runtime::console("MAP: " + std::to_string(gameC_.size() - places.size()) +
+                         " levels have no building place and cannot be reached");
+    clouds_ = runtime::make<CloudEffect>(numMaps_);
+    ground_->addChild(Ref<engine::DisplayObject>(&clouds_->shadowLayer()));
+    ground_->addChild(Ref<engine::DisplayObject>(&clouds_->cloudLayer()));
+}
+
+engine::Image* WorldMap::addBuilding(const std::string& name, float x, float y, bool enabled) {
+    (void)name;  // every building has the same pictures
+    const float groundY = SECTION_HEIGHT * float(numMaps_) - y;
+    const std::string number = std::to_string(buildings_.size() + 1);
+
+    auto picture =
+        runtime::make<engine::Image>(requiredTexture(*assets_, enabled ? "game_stand" : "game_disabled"));
+    picture->setName("buildingPicture" + number);
+    picture->setScaleX(0.9f);
+    picture->setScaleY(0.85f);
+    picture->setTouchable(false);
+    picture->setPosition(x, groundY);
+    ground_->addChild(picture);
+
+    // Practically invisible, but it takes touches.
+    auto square = runtime::make<engine::Quad>(HIT_AREA_SIZE, HIT_AREA_SIZE, 0x0000FF);
+    square->setAlpha(0.01f);
+    auto hitArea = runtime::make<kit::Radio>(square);
+    hitArea->setName("building" + number);
+    hitArea->setTouchGroup(true);
+    hitArea->setPosition(x, groundY);
+    hitArea->setTouchable(enabled);
+    group_.addItem(hitArea);
+    ground_->addChild(hitArea);
+
+    buildings_.push_back(picture);
+    hitAreas_.push_back(hitArea);
+    return picture.get();
+}
+
+engine::Image* WorldMap::addBuilding(const std::string& name, const std::string& x, const std::string& y,
+                                     bool enabled) {
+    return addBuilding(name, placementNumber(x), placementNumber(y), enabled);
+}
+
+void WorldMap::addMapEffects() {
+    auto effects = runtime::make<engine::Sprite>();
+    effects->setName("mapEffects");
+    effects->setTouchable(false);
+    ground_->addChild(effects);
+    effects->setScale(EFFECTS_SCALE);
+    for (const MapElement& element : MAP_ELEMENTS) {
+        try {
+            auto clip = assets_->createAnimation(element.frames, element.fps);
+            clip->setName(element.frames);
+            clip->setLoop(true);
+            clip->setPosition(element.x, SECTION_HEIGHT * float(numMaps_) - element.yFromBottom);
+            effects->addChild(clip);
+        } catch (const std::invalid_argument& e) {
+            runtime::console(std::string("MAP: ") + e.what());
+        }
+    }
+}
+
+void WorldMap::addCirrus() {
+    auto cirrus = runtime::make<engine::Image>(requiredTexture(*assets_, "Cirrus"));
+    cirrus->setName("Cirrus");
+    cirrus->setTouchable(false);
+    cirrus->setScale(SECTION_HEIGHT / cirrus->height());
+    ground_->addChild(cirrus);
+}
+
+void WorldMap::onSelect() {
+    const int index = group_.selectedIndex();
+    if (index == -1) return;
+    runtime::console("MAP: building " + std::to_string(index + 1) + " selected");
+
+    ResManager::getResAsync(mapassets::CLICK_SOUND, playClick);
+
+    mode_ = MODE_DIALOG;
+    if (!bubble_) {
+        std::vector<std::string> intros;
+        for (const MapLevel& level : gameC_) intros.push_back(level.intro);
+        bubble_ = runtime::make<Bubble>(std::move(intros));
+    }
+    addChild(bubble_);
+    bubble_->show(index);
+
+    if (!clickEffect_) {
+        clickEffect_ = assets_->createAnimation("game_clickeffect", CLICK_EFFECT_FPS);
+        clickEffect_->setName("clickEffect");
+        clickEffect_->setTouchable(false);
+        clickEffect_->addEventListener(engine::MovieClip::COMPLETE, [this](runtime::Event&) {
+            clickEffect_->removeFromParent();
+            clickEffect_->setVisible(false);
+        });
+    }
+    ground_->addChild(clickEffect_);
+    clickEffect_->setLoop(false);
+    clickEffect_->setVisible(true);
+    clickEffect_->setCurrentFrame(0);
+    clickEffect_->play();
+    const kit::Radio& radio = *hitAreas_[static_cast<std::size_t>(index)];
+    clickEffect_->setPosition(radio.x() - 95, radio.y() - 95);
+    clickEffect_->setScale(CLICK_EFFECT_SCALE);
+}
+
+void WorldMap::onTouch(engine::TouchEvent& event) {
+    const engine::Touch* touch = event.getTouch(this, engine::TouchPhase::Began);
+    if (!touch || mode_ != MODE_DIALOG) return;
+    mode_ = MODE_MAP;
+    close(touch->target ? touch->target->name() : std::string());
+}
+
+void WorldMap::close(const std::string& touchedName) {
+    if (!bubble_ || !bubble_->parent()) return;
+    Bubble& bubble = *bubble_;
+    engine::TweenEngine::to(
+        bubble_, CLOSE_SECONDS,
+        {{"x", bubble.x() + bubble.width() / 2},
+         {"y", bubble.y() + bubble.height() / 2},
+         {"scaleX", 0.1f},
+         {"scaleY", 0.1f}},
+        {.ease = engine::transitions::easeInBack, .onComplete = [this, touchedName] {
+             bubble_->setScale(Bubble::SHOWN_SCALE);
+             bubble_->hide();
+             const int index = group_.selectedIndex();
+             if (touchedName == "startButton" && index >= 0 && index < static_cast<int>(gameC_.size()))
+                 switchScene(gameC_[static_cast<std::size_t>(index)].game,
+                             gameC_[static_cast<std::size_t>(index)].res);
+             group_.setSelectedIndex(-1);
+         }});
+}
+
+void WorldMap::switchScene(const std::string& game, const std::string& res) {
+    if (!SceneTypes::has(LEVEL_SCENE)) {
+        runtime::console(std::string("SCENES: scene type ") + LEVEL_SCENE + " is not available (" + game +
+                         " level " + res + ")");
+        return;
+    }
+    pushScene(SceneTypes::create(LEVEL_SCENE, {std::any(res)}));
+}
+
+void WorldMap::popScene(bool dispose) {
+    BaseScene::popScene(dispose);
+    SoundManager::playAmbient(SoundType{mapassets::MUSIC});
+    AdManager::hideBanner();
+}
+
+void WorldMap::dispose() {
+    assets_->onLoaded({});
+    if (clouds_) clouds_->dispose();
+    if (bubble_) bubble_->dispose();
+    if (clickEffect_) clickEffect_->dispose();
+    group_.removeAllItems();
+    DeferedScene::dispose();
+}
+
+}  // namespace dressup
