@@ -12,6 +12,7 @@
 #include "app/EffectsDemo.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
+#include "app/ShowDemo.h"
 #include "runtime/Application.h"
 #include "runtime/Config.h"
 #include "runtime/Console.h"
@@ -38,6 +39,7 @@ int runScript(runtime::Application& app, const std::string& script) {
     dressup::registerDisplayCommands(runner);
     dressup::registerPublishingCommands(runner);
     dressup::registerEffectsDemo(runner);
+    dressup::registerShowDemo(runner);
     std::string error;
     if (!runner.load(script, error)) {
         runtime::console("SCRIPT: " + script + ":" + error);
