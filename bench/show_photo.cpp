@@ -184,7 +184,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
             if (!r.error_occurred && r.iterations > 0)
-                meanMs[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e6;
+                meanMs[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
     }
 };
 
