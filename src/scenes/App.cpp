@@ -2,11 +2,13 @@
 
 #include "engine/Engine.h"
 #include "resources/WorldMapAssets.h"
+#include "runtime/Config.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Notifications.h"
 #include "scenes/BaseSceneLoading.h"
 #include "scenes/Index.h"
+#include "scenes/level/DressupScene.h"
 
 namespace dressup {
 
@@ -44,6 +46,22 @@ void App::showTitle() {
         engine->nativeStage().dispatchEventWith(GAME_READY);
     else
         runtime::nativeNotifications().dispatchEventWith(GAME_READY);
+    if (!runtime::config().level.empty()) openLevel(runtime::config().level);
+}
+
+void App::openLevel(const std::string& folder) {
+    if (!DressupScene::isFolderName(folder)) {
+        runtime::console("SCENES: --level needs a level folder name, not \"" + folder + "\"");
+        return;
+    }
+    // The level opens on top of the world map, as Play and a building would open it, so that leaving it
+    // returns to the map. The map's entering image passes to the level, which uncovers itself when ready.
+    BaseScene* host = index_;
+    if (SceneTypes::has(Index::WORLD_MAP_SCENE)) {
+        index_->pushScene(SceneTypes::create(Index::WORLD_MAP_SCENE));
+        host = index_->childScene();
+    }
+    host->pushScene(SceneTypes::create(DressupScene::TYPE_NAME, {folder}));
 }
 
 }  // namespace dressup

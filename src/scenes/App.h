@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/DisplayObjectContainer.h"
 #include "runtime/Ref.h"
@@ -28,6 +29,8 @@ public:
 
 private:
     void showTitle();
+    /// Opens a level directly (the --level option), above the world map.
+    void openLevel(const std::string& folder);
 
     Index* index_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

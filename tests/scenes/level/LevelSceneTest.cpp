@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "LevelFixture.h"
+#include "dressup/screen/GameScreen.h"
+#include "resources/qdrx/Qdrx.h"
+#include "runtime/Notifications.h"
+#include "scenes/level/StandaloneRoot.h"
+
+namespace leveltest {
+namespace {
+
+using dressup::CustomAlert;
+using dressup::DressupScene;
+using dressup::GameScreen;
+using dressup::LevelRoot;
+using dressup::ResManager;
+
+bool onStage(const engine::DisplayObject* object) {
+    return object && object->stage() != nullptr;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class LevelSceneTest : public LevelFixture {
+protected:
+    /// Taps the tutorial cat, then the dialog's OK (or cancel) button, and lets the dialog close.
+    void answerGoBack(DressupScene& scene, bool confirm) {
+        tap(*scene.levelRoot()->gameScreen()->cat);
+        ASSERT_TRUE(onStage(CustomAlert::instance.get())) << "the confirm dialog is not shown";
+        Ref<CustomAlert> alert = CustomAlert::instance;
+        tap(confirm ? static_cast<engine::DisplayObject&>(*alert->okButton) : *alert->cancelButton);
+        steps(60);
+    }
+};
+
+TEST_F(LevelSceneTest, ALevelLoadsItsFilesAfterTheMarkAndUncoversOneSecondAfterGameReady) {
+    dressup::AdManager::bannerDisabled = true;
+    double readyAt = -1;
+    auto ready = runtime::nativeNotifications().addEventListener(
+        "gameReady", [&](runtime::Event&) { readyAt = runtime::getTimer(); });
+    const std::size_t logBefore = ResManager::registrationCount();
+
+    auto& scene = enter(LEVEL_3);
+    EXPECT_FALSE(dressup::AdManager::bannerDisabled);
+    EXPECT_EQ(ResManager::getResourceType("a.qdr"), dressup::resType<dressup::Qdrx>());
+    EXPECT_EQ(ResManager::getResourceType("a.zip"), dressup::resType<dressup::BundleRes>());
+    EXPECT_EQ(dressup::GuiLibrary::guiName, "gui_lumo");
+    EXPECT_EQ(dressup::GuiLibrary::resPath, "lumoassets/gui_lumo/");
+    LevelRoot* root = scene.levelRoot();
+    EXPECT_EQ(root->assetPath(), LEVEL_3);
+    EXPECT_EQ(root->qdrPath(), std::string(LEVEL_3) + "/work.qdr");
+    EXPECT_EQ(root->resPath(), "assets/res.zip");
+    // On the stage at once, so the chain has begun with the mark.
+    EXPECT_EQ(root->phase(), LevelRoot::Phase::Loading);
+    EXPECT_EQ(ResManager::markPosition(), logBefore);
+    EXPECT_FALSE(map->visible());
+
+    ASSERT_GE(stepUntil([&] { return root->phase() != LevelRoot::Phase::Loading; }), 0);
+    ASSERT_EQ(root->phase(), LevelRoot::Phase::Ready);
+    EXPECT_GE(readyAt, 0);
+    for (const std::string file : {"/work.qdr", "/bg.jpg", "/idea.png", "/headmask.png"})
+        EXPECT_TRUE(ResManager::resList.contains(LEVEL_3 + file)) << file;
+    EXPECT_TRUE(ResManager::resList.contains("assets/res.zip"));
+    EXPECT_NE(dressup::HowToPlay::instance, nullptr);
+    EXPECT_NE(CustomAlert::instance, nullptr);
+
+    GameScreen* screen = root->gameScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->parent(), root);
+    EXPECT_EQ(screen->mode(), GameScreen::GAME);
+    EXPECT_EQ(screen->scenario, GameScreen::MODULE);
+    EXPECT_TRUE(screen->initialized);
+
+    // The screen lies above the entering image for the whole second after "gameReady".
+    ASSERT_TRUE(scene.showsLoading());
+    EXPECT_LT(scene.getChildIndex(dressup::DeferedScene::enteringImage()), scene.getChildIndex(root));
+    stepUntil([&] { return runtime::getTimer() >= readyAt + 950; });
+    EXPECT_TRUE(scene.showsLoading());
+    stepUntil([&] { return runtime::getTimer() >= readyAt + 1040; });
+    EXPECT_FALSE(scene.showsLoading());
+    EXPECT_FALSE(scene.backButton()->visible());
+    runtime::nativeNotifications().removeEventListener(ready);
+}
+
+TEST_F(LevelSceneTest, DecliningTheConfirmKeepsTheLevelAndConfirmingReturnsToTheMapReleasingIt) {
+    const Footprint before = footprint();
+    DressupScene* scene = enterAndLoad(LEVEL_3);
+    ASSERT_NE(scene, nullptr);
+    Ref<DressupScene> hold(scene);
+
+    tap(*scene->levelRoot()->gameScreen()->cat);
+    ASSERT_TRUE(onStage(CustomAlert::instance.get()));
+    EXPECT_EQ(CustomAlert::instance->titleField->text(), DressupScene::CONFIRM_TITLE);
+    EXPECT_EQ(CustomAlert::instance->contentField->text(), DressupScene::CONFIRM_TEXT);
+    tap(*CustomAlert::instance->cancelButton);
+    steps(60);
+    EXPECT_FALSE(onStage(CustomAlert::instance.get()));
+    EXPECT_EQ(map->childScene(), scene);
+    EXPECT_EQ(scene->levelRoot()->gameScreen()->mode(), GameScreen::GAME);
+
+    answerGoBack(*scene, true);
+    EXPECT_EQ(map->childScene(), nullptr);
+    EXPECT_TRUE(map->visible());
+    EXPECT_TRUE(hold->isDisposed());
+    EXPECT_EQ(CustomAlert::instance, nullptr);
+    EXPECT_EQ(dressup::GuiLibrary::getAssetManager("assets/res.zip"), nullptr);
+    hold = nullptr;  // the textures live as long as anything holds the disposed tree
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(LevelSceneTest, TwentyVisitsGiveBackEverythingTheyLoaded) {
+    const Footprint before = footprint();
+    for (int visit = 0; visit < 20; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit + 1));
+        DressupScene* scene = enterAndLoad(visit % 2 ? LEVEL_1 : LEVEL_3);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(footprint(), before);
+        answerGoBack(*scene, true);
+        ASSERT_EQ(map->childScene(), nullptr);
+        ASSERT_EQ(footprint(), before);
+    }
+}
+
+TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGoodLevelLoadsAfter) {
+    struct Case {
+        const char* name;
+        const char* failedFile;  // relative to the level folder; empty: the GUI bundle
+        std::function<void(const std::filesystem::path& level, const std::filesystem::path& app)> spoil;
+    };
+    const Case cases[] = {
+        {"missing bundle", "/work.qdr",
+         [](auto& level, auto&) { std::filesystem::remove(level / "work.qdr"); }},
+        {"bundle that is no zip", "/work.qdr",
+         [](auto& level, auto&) { writeFile(level / "work.qdr", "no zip"); }},
+        {"undecodable background", "/bg.jpg",
+         [](auto& level, auto&) { writeFile(level / "bg.jpg", "no jpeg"); }},
+        {"missing head mask", "/headmask.png",
+         [](auto& level, auto&) { std::filesystem::remove(level / "headmask.png"); }},
+        {"missing GUI bundle", "",
+         [](auto&, auto& app) {
+             // The application's assets folder without res.zip.
+             const auto baked = std::filesystem::read_symlink(app / "assets");
+             std::filesystem::remove(app / "assets");
+             std::filesystem::create_directories(app / "assets");
+             for (const auto& entry : std::filesystem::directory_iterator(baked))
+                 if (entry.path().filename() != "res.zip")
+                     std::filesystem::create_symlink(entry.path(), app / "assets" / entry.path().filename());
+         }},
+    };
+    const Footprint before = footprint();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "BROKEN-" + std::to_string(++n);
+        makeLevel(folder, LEVEL_3,
+                  [&](const std::filesystem::path& level) { c.spoil(level, appDir.path()); });
+        const std::string failed = *c.failedFile ? folder + c.failedFile : "assets/res.zip";
+
+        auto& scene = enter(folder);
+        Ref<DressupScene> hold(&scene);
+        ASSERT_GE(stepUntil([&] { return scene.levelRoot()->phase() != LevelRoot::Phase::Loading; }), 0);
+        EXPECT_EQ(scene.levelRoot()->phase(), LevelRoot::Phase::Failed);
+        EXPECT_TRUE(logged("LEVEL: " + failed + ": ")) << failed;
+        dressup::LoadFailedPanel* panel = scene.failurePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(scene.getChildIndex(panel), scene.numChildren() - 1);
+        EXPECT_TRUE(scene.showsLoading());
+        EXPECT_EQ(panel->titleField()->text(), "关卡加载失败");
+        EXPECT_EQ(panel->messageField()->text(), "请返回地图后重试");
+        EXPECT_EQ(scene.levelRoot()->gameScreen(), nullptr);
+
+        tap(*panel->backButton());
+        steps(2);
+        EXPECT_EQ(map->childScene(), nullptr);
+        EXPECT_TRUE(hold->isDisposed());
+        hold = nullptr;
+        EXPECT_EQ(footprint(), before);
+    }
+    // The assets folder of the last case comes back; a good level then loads as ever.
+    std::filesystem::remove_all(appDir / "assets");
+    std::filesystem::create_symlink(std::filesystem::path(DRESSUP_APP_DIR) / "assets", appDir / "assets");
+    DressupScene* good = enterAndLoad(LEVEL_3);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->failurePanel(), nullptr);
+}
+
+TEST_F(LevelSceneTest, ARootLeftBeforeItReachedTheStageReleasesNothingOfAnEarlierMark) {
+    ResManager::mark();
+    ResManager::addRes(runtime::make<dressup::Res>("earlier.txt"));
+    auto root = runtime::make<LevelRoot>("", "", LEVEL_3);
+    EXPECT_EQ(root->resPath(), "res.zip");
+    EXPECT_EQ(root->qdrPath(), "work.qdr");
+    root->dispose();
+    EXPECT_TRUE(ResManager::resList.contains("earlier.txt"));
+    EXPECT_EQ(root->phase(), LevelRoot::Phase::Disposed);
+}
+
+TEST_F(LevelSceneTest, TheStandaloneRootBuildsFromTheEmbeddedPicturesWithoutLevelPictures) {
+    dressup::GuiLibrary::guiName = "gui_lumo";
+    dressup::GuiLibrary::resPath = "lumoassets/gui_lumo/";
+    ResManager::mapResource("qdr", dressup::resType<dressup::Qdrx>());
+    const Footprint before = footprint();
+    auto standalone =
+        runtime::make<dressup::StandaloneRoot>("assets/res.zip", std::string(LEVEL_3) + "/work.qdr");
+    root->addChild(standalone);
+    ASSERT_GE(stepUntil([&] { return standalone->phase() != LevelRoot::Phase::Loading; }), 0);
+    ASSERT_EQ(standalone->phase(), LevelRoot::Phase::Ready);
+    EXPECT_FALSE(ResManager::resList.contains(std::string(LEVEL_3) + "/bg.jpg"));
+    GameScreen* screen = standalone->gameScreen();
+    EXPECT_EQ(screen->scenario, GameScreen::STANDALONE);
+    EXPECT_EQ(screen->mode(), GameScreen::GAME);
+    const auto splash = dressup::embeddedPicture(dressup::StandaloneRoot::SPLASH);
+    EXPECT_FLOAT_EQ(screen->splash()->texture()->width(), splash->width() / GameScreen::PICTURE_SCALE);
+    standalone->removeFromParent();
+    standalone->dispose();
+    standalone = nullptr;
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST(DressupSceneNames, FolderNamesAreOnePathSegment) {
+    const std::pair<const char*, bool> cases[] = {{"F808072C-20F2-4D64-871D-FFF32F3A7E25", true},
+                                                  {"my_level-2", true},
+                                                  {"", false},
+                                                  {"..", false},
+                                                  {"../etc", false},
+                                                  {"/abs", false},
+                                                  {"a/b", false},
+                                                  {"a b", false},
+                                                  {"a\\b", false}};
+    for (const auto& [name, ok] : cases) EXPECT_EQ(DressupScene::isFolderName(name), ok) << name;
+}
+
+}  // namespace
+}  // namespace leveltest
