@@ -1,0 +1,474 @@
+// The game screen: construction, modes, layout and the handlers that wire the dress-up parts together.
+#include "dressup/screen/GameScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dressup/items/ItemEvent.h"
+#include "engine/Stage.h"
+#include "engine/TweenEngine.h"
+#include "publishing/SdkBridge.h"
+#include "publishing/Tracker.h"
+#include "resources/ResManager.h"
+#include "runtime/Console.h"
+#include "runtime/Timers.h"
+#include "skin/SoundManager.h"
+#include "system/CallLater.h"
+#include "system/GameInfo.h"
+#include "system/Screen.h"
+
+namespace dressup {
+
+using engine::TouchEvent;
+using engine::TouchPhase;
+
+namespace {
+
+void requestAdLater(double ms) {
+    runtime::setTimeout(ms, [] { showAD(GameInfo::managedID()); });
+}
+
+void showAll(std::initializer_list<engine::DisplayObject*> objects, bool visible) {
+    for (auto* object : objects)
+        if (object) object->setVisible(visible);
+}
+
+}  // namespace
+
+void GameScreen::describeType(TypeBuilder<GameScreen>& t) {
+    t.variable("itemPanel", &GameScreen::itemPanel, {"Skin"});
+    t.variable("itemList", &GameScreen::itemList, {"Skin"});
+    t.variable("landingScreen", &GameScreen::landingScreen, {"Skin"});
+    t.variable("model", &GameScreen::model, {"Skin"});
+    t.variable("inventory", &GameScreen::inventory, {"Skin"});
+    t.variable("window", &GameScreen::window, {"Skin"});
+    t.variable("showScreen", &GameScreen::showScreen, {"Skin"});
+    t.variable("ideaButton", &GameScreen::ideaButton, {"Skin"});
+    t.variable("resetButton", &GameScreen::resetButton, {"Skin"});
+    t.variable("soundToggle", &GameScreen::soundToggle, {"Skin"});
+    t.variable("settingsButton", &GameScreen::settingsButton, {"Skin"});
+}
+
+GameScreen::GameScreen(SkinSource skin, Ref<engine::BitmapData> splash, Ref<engine::BitmapData> background,
+                       Ref<engine::BitmapData> title, Ref<engine::BitmapData> idea,
+                       Ref<engine::BitmapData> faceMask)
+    : SkinComponent(std::move(skin)),
+      splashBitmap_(std::move(splash)),
+      bgBitmap_(std::move(background)),
+      titleBitmap_(std::move(title)),
+      ideaBitmap_(std::move(idea)),
+      faceMask_(std::move(faceMask)) {}
+
+Ref<engine::Image> GameScreen::picture(const Ref<engine::BitmapData>& bitmap) const {
+    if (!bitmap) return nullptr;
+    return runtime::make<engine::Image>(engine::Texture::fromBitmapData(bitmap, PICTURE_SCALE));
+}
+
+void GameScreen::setUp() {
+    if (faceMask_) model->setMaskLayer(faceMask_);
+
+    bgGround = runtime::make<engine::Sprite>();
+    bgGround->setName("bgGround");
+    addChildAt(bgGround, 0);
+
+    hOffset = std::min(0, static_cast<int>(1.0 / (Screen::aspectRatio * 1.6666666666666667) * 800 - 800));
+
+    bg_ = picture(bgBitmap_);
+    idea_ = picture(ideaBitmap_);
+    splash_ = picture(splashBitmap_);
+    title_ = picture(titleBitmap_);
+    if (bg_) bg_->setName("bg");
+    if (idea_) idea_->setName("idea");
+    if (splash_) splash_->setName("splash");
+    if (title_) title_->setName("title");
+
+    // Cover: the splash as wide as the design area, and at least as high.
+    if (splash_) {
+        splash_->setWidth(static_cast<float>(Screen::designW));
+        splash_->setScaleY(splash_->scaleX());
+        if (splash_->height() < static_cast<float>(Screen::designH))
+            splash_->setHeight(static_cast<float>(Screen::designH));
+        coverScale_ = std::max(splash_->scaleX(), splash_->scaleY());
+    }
+    for (engine::DisplayObject* cover :
+         {static_cast<engine::DisplayObject*>(splash_.get()), static_cast<engine::DisplayObject*>(bg_.get()),
+          static_cast<engine::DisplayObject*>(idea_.get()), window.get()})
+        if (cover) cover->setScale(coverScale_);
+    if (idea_) idea_->setX(0);
+    if (bg_) bg_->setY(bg_->y() + static_cast<float>(hOffset));
+
+    landingScreen->setVisible(false);
+    if (title_) landingScreen->addChildAt(title_, 0);
+    if (splash_) landingScreen->addChildAt(splash_, 0);
+
+    landingScreen->addEventListener(LandingScreen::GAME, [this](runtime::Event&) {
+        setMode(GAME, scenario);
+        trackView("/gamestart");
+    });
+    onTouchBegan(*inventory->showButton, &GameScreen::onShowButton);
+    showScreen->addEventListener(ShowScreen::CLOSE, [this](runtime::Event&) { setMode(GAME, scenario); });
+
+    setChildIndex(itemList.get(), numChildren() - 1);
+
+    settingsButton->disableWhenSelected = false;
+    soundToggle->disableWhenSelected = false;
+    onTouchBegan(*settingsButton, &GameScreen::onSettings);
+    onTouchBegan(*soundToggle, &GameScreen::onSound);
+    engine::DisplayObject* ideaTarget = ideaButton.get();
+    ideaButton->addEventListener(TouchEvent::TOUCH, [this, ideaTarget](runtime::Event& e) {
+        auto& touch = static_cast<TouchEvent&>(e);
+        if (touch.getTouch(ideaTarget, TouchPhase::Began)) onIdea(touch);
+    });
+    onTouchBegan(*resetButton, &GameScreen::onReset);
+    onTouchBegan(*itemPanel->snapButton, &GameScreen::onSnap);
+
+    for (engine::DisplayObject* raised : {static_cast<engine::DisplayObject*>(ideaButton.get()),
+                                          static_cast<engine::DisplayObject*>(resetButton.get()),
+                                          static_cast<engine::DisplayObject*>(soundToggle.get()),
+                                          static_cast<engine::DisplayObject*>(settingsButton.get())})
+        setChildIndex(raised, numChildren() - 1);
+    cat = runtime::make<CatButton>();
+    cat->addEventListener(kit::Button::TRIGGERED, [this](runtime::Event& e) {
+        e.stopPropagation();
+        dispatchEventWith(GO_BACK, true);
+    });
+    addChild(cat);
+
+    addEventListener(BEFORE_SCREENSHOT, [this](runtime::Event&) { cat->setVisible(false); });
+    addEventListener(AFTER_SCREENSHOT, [this](runtime::Event&) { cat->setVisible(true); });
+
+    stageListener_ = addEventListener("addedToStage", [this](runtime::Event&) {
+        removeEventListener(stageListener_);
+        stageListener_ = 0;
+        onFirstStage();
+    });
+}
+
+void GameScreen::onTouchBegan(engine::DisplayObject& control, void (GameScreen::*handler)()) {
+    engine::DisplayObject* target = &control;  // the control owns the listener: no strong reference
+    control.addEventListener(TouchEvent::TOUCH, [this, target, handler](runtime::Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(target, TouchPhase::Began)) (this->*handler)();
+    });
+}
+
+GameScreen::Snapshot GameScreen::snapshotOf(const engine::DisplayObject* child) const {
+    auto found = snapshot_.find(child);
+    return found != snapshot_.end() ? found->second : Snapshot{};
+}
+
+void GameScreen::onFirstStage() {
+    inventory->setX(stage()->stageWidth() - INVENTORY_ROOM);
+    for (const auto& child : children()) {
+        const engine::Rectangle bounds = child->getBounds(this);
+        snapshot_[child.get()] = {child->x(),    child->y(),      bounds.width,
+                                  bounds.height, child->scaleX(), child->scaleY()};
+    }
+    setMode(LANDING, scenario);
+    trackView("/loadsuccess");
+}
+
+void GameScreen::setMode(const std::string& mode, const std::string& host) {
+    scenario = host;
+    if (mode == LANDING) {
+        mode_ = mode;
+        landingMode();
+    } else if (mode == GAME) {
+        mode_ = mode;
+        gameMode();
+    } else if (mode == SHOW) {
+        mode_ = mode;
+        showMode();
+    }
+}
+
+void GameScreen::landingMode() {
+    landingScreen->setY(snapshotOf(landingScreen.get()).y + static_cast<float>(hOffset));
+    // The cover pictures keep their place on screen while the landing controls move up.
+    for (int i = 0; i < 2 && i < landingScreen->numChildren(); ++i)
+        landingScreen->getChildAt(i)->setY(static_cast<float>(-hOffset));
+    showAll({landingScreen.get(), bgGround.get()}, true);
+    showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), showScreen.get(),
+             settingsButton.get(), soundToggle.get(), ideaButton.get(), resetButton.get()},
+            false);
+    settingsButton->_selected = false;  // the flag only: the look stays
+}
+
+void GameScreen::showMode() {
+    showAll({window.get(), settingsButton.get(), ideaButton.get(), resetButton.get(), soundToggle.get(),
+             itemPanel.get(), itemList.get(), inventory.get()},
+            false);
+    showScreen->setVisible(true);
+
+    soundToggle->setVisible(false);
+    dispatchEventWith(BEFORE_SCREENSHOT, true);
+    engine::Stage* stage = this->stage();
+    const engine::Rectangle whole =
+        stage ? engine::Rectangle{0, 0, stage->stageWidth(), stage->stageHeight()} : engine::Rectangle{};
+    showScreen->setContent(stage, whole);
+    dispatchEventWith(AFTER_SCREENSHOT, true);
+    cat->setVisible(false);
+}
+
+void GameScreen::listenInGame() {
+    if (gameListeners_) return;
+    gameListeners_ = true;
+    itemPanel->addEventListener(ItemEvent::CATEGORY_CHANGE,
+                                [this](runtime::Event& e) { onCategoryChange(ItemEvent::dataOf(e)); });
+    itemList->addEventListener(ItemEvent::ITEM_CHANGE, [this](runtime::Event& e) {
+        currentIndex = ItemEvent::dataOf(e);
+        updateAvatar();
+    });
+    model->addEventListener(ItemEvent::ORDER_CHANGE,
+                            [this](runtime::Event&) { inventory->updateOrder(*model); });
+    inventory->addEventListener(ItemEvent::ORDER_CHANGE,
+                                [this](runtime::Event&) { model->updateOrder(*inventory); });
+    inventory->addEventListener(ItemEvent::REMOVE_ITEM,
+                                [this](runtime::Event& e) { onRemoveItem(ItemEvent::dataOf(e)); });
+    onTouchBegan(*itemPanel->faceToggle, &GameScreen::onFaceToggle);
+}
+
+void GameScreen::gameMode() {
+    listenInGame();
+    showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), window.get(), soundToggle.get()},
+            true);
+    showAll({landingScreen.get(), showScreen.get()}, false);
+
+    auto finishEntry = [this] {
+        layout();
+        cat->setVisible(true);
+    };
+    if (initialized) {
+        finishEntry();
+        return;
+    }
+    // The bundle has registered the catalogue, so the answer comes at once; a missing one never answers,
+    // and the next entry asks again.
+    Ref<GameScreen> keep(this);
+    ResManager::getResAsync(CATALOGUE, [keep, finishEntry](Ref<Res> res) {
+        if (!res || keep->isDisposed() || keep->initialized) return;
+        if (keep->readCatalogue(*res)) finishEntry();
+    });
+}
+
+bool GameScreen::readCatalogue(const Res& res) {
+    initialized = true;
+    const Catalogue catalogue = Catalogue::read(res.data);
+    if (!catalogue.allows(ReadingStep::KeepGame)) return false;
+    gameConfig = catalogue.game;
+    if (!catalogue.allows(ReadingStep::PlaceAvatar)) return false;
+    model->setPosition(catalogue.avatar.x * static_cast<float>(Screen::a2nScaleFactor), catalogue.avatar.y);
+    if (!catalogue.allows(ReadingStep::KeepHeadmask)) return false;
+    headmask = catalogue.headmask;
+    if (!catalogue.allows(ReadingStep::DressDefaults)) return false;
+    dressDefault(catalogue, catalogue.defaultc);
+    dressDefault(catalogue, catalogue.defaulth);
+    if (!catalogue.allows(ReadingStep::BuildTabs)) return false;
+    itemPanel->setup(gameConfig);
+    // No tab is selected yet: the panel announces -1, which shows category 0.
+    itemPanel->updateItems();
+    if (!catalogue.allows(ReadingStep::PlaceBackground)) return false;
+    if (bg_) bgGround->addChild(bg_);
+    return true;
+}
+
+void GameScreen::dressDefault(const Catalogue& catalogue, const std::string& name) {
+    const std::optional<ItemPosition> position = catalogue.findItem(name);
+    if (!position) return;
+    setCurrentCategory(position->category);
+    currentIndex = position->item;
+    updateAvatar(true);
+}
+
+void GameScreen::layout() {
+    const float offset = static_cast<float>(hOffset);
+    itemPanel->setX(0);
+    for (engine::DisplayObject* moved : {window.get(), static_cast<engine::DisplayObject*>(itemList.get()),
+                                         static_cast<engine::DisplayObject*>(settingsButton.get()),
+                                         static_cast<engine::DisplayObject*>(ideaButton.get()),
+                                         static_cast<engine::DisplayObject*>(resetButton.get()),
+                                         static_cast<engine::DisplayObject*>(soundToggle.get())})
+        moved->setY(snapshotOf(moved).y + offset);
+
+    // Heights shrink by hOffset keeping the proportions. Scales are taken relative to the snapshot, so
+    // that what the parts gained since (tabs, worn items, a sparkle) never changes their size.
+    const Snapshot panel = snapshotOf(itemPanel.get());
+    if (panel.height > 0) {
+        const float ratio = (panel.height + offset) / panel.height;
+        itemPanel->setScaleY(panel.scaleY * ratio);
+        itemPanel->setScaleX(panel.scaleX * ratio);
+    }
+
+    const Snapshot column = snapshotOf(inventory.get());
+    if (column.height > 0) {
+        const float scaleY = column.scaleY * (column.height + offset) / column.height;
+        const float scaleX = column.scaleX * (scaleY / column.scaleY);
+        inventory->setScaleY(scaleY);
+        inventory->setScaleX(scaleX);
+        inventory->setX(column.x + column.width * (1 - scaleX / column.scaleX) * scaleX);
+    }
+
+    if (!modelPositioned) {
+        modelPositioned = true;
+        Snapshot& body = snapshot_[model.get()];
+        if (body.height == 0) body.height = model->height();
+        if (body.width == 0) body.width = model->width();
+        if (body.height > 0) {
+            const float scaleY = body.scaleY * (body.height + offset) / body.height;
+            const float scaleX = body.scaleX * (scaleY / body.scaleY);
+            model->setScaleY(scaleY);
+            model->setScaleX(scaleX);
+            const float newWidth = body.width * scaleX / body.scaleX;
+            model->setX(model->x() + (body.width - newWidth) / 2);
+        }
+    }
+
+    slideIn();
+
+    settingsButton->setVisible(true);
+    applySettings();
+    if (bg_) bg_->setScale(coverScale_);
+    cat->setPosition(CAT_X, CAT_Y + offset);
+}
+
+void GameScreen::slideIn() {
+    auto slide = [](engine::DisplayObject& part, const char* property, float from, float to) {
+        if (std::string(property) == "x")
+            part.setX(from);
+        else
+            part.setY(from);
+        engine::TweenEngine::to(Ref<runtime::RefCounted>(&part), SLIDE_SECONDS, {{property, to}});
+    };
+    if (engine::DisplayObject* lowest = inventory->getChildAt(0)) {
+        const float x = inventory->x();
+        slide(*inventory, "x", x + lowest->getBounds(inventory.get()).width + SLIDE_MARGIN, x);
+    }
+    const float listY = itemList->y();
+    slide(*itemList, "y", listY + itemList->getBounds(inventory.get()).height + LIST_SLIDE_MARGIN, listY);
+    const float panelX = itemPanel->x();
+    slide(*itemPanel, "x", panelX - (itemPanel->getBounds(itemPanel.get()).width + SLIDE_MARGIN), panelX);
+}
+
+void GameScreen::applySettings() {
+    const bool shown = settingsButton->isSelected();
+    showAll({soundToggle.get(), ideaButton.get(), resetButton.get()}, shown);
+}
+
+void GameScreen::onSettings() {
+    applySettings();
+}
+
+void GameScreen::onSound() {
+    if (soundToggle->isSelected())
+        SoundManager::mute();
+    else
+        SoundManager::recover();
+}
+
+void GameScreen::onIdea(TouchEvent& event) {
+    event.stopPropagation();
+    trackView("/tips");
+    if (!idea_) return;
+    addChild(idea_);
+    // From the next frame on, so the touch that opened it does not close it.
+    Ref<GameScreen> keep(this);
+    callLater([keep] {
+        if (keep->isDisposed() || !keep->isIdeaShown()) return;
+        GameScreen* self = keep.get();
+        self->ideaCloser_.listen(self->stage(), [self](TouchEvent& e) {
+            if (!e.getTouch(nullptr, TouchPhase::Began)) return;
+            self->idea_->removeFromParent();
+            self->ideaCloser_.remove();
+        });
+    });
+}
+
+void GameScreen::onReset() {
+    trackView("/retry");
+    int i = 0;
+    while (inventory->numRows() > i) {
+        if (model->removeItem(i))
+            inventory->removeItem(i);
+        else
+            ++i;
+    }
+    requestAdLater(AD_DELAY_MS);
+}
+
+void GameScreen::onShowButton() {
+    trackView("/showclick");
+    setMode(SHOW, scenario);
+    requestAdLater(AD_DELAY_MS);
+}
+
+bool GameScreen::isSnapShown() const {
+    const PushButton* snap = itemPanel->snapButton.get();
+    return snap->parent() == itemPanel.get() && snap->visible();
+}
+
+void GameScreen::hideSnap() {
+    itemPanel->snapButton->setVisible(false);
+    itemPanel->snapButton->removeFromParent();
+}
+
+void GameScreen::onFaceToggle() {
+    model->updateMaskPosition(headmask);
+    model->setNextFaceMode();
+    if (model->faceMode() == Avatar::CAMERA) {
+        trackView("/paizhao");
+        itemPanel->addChild(itemPanel->snapButton);
+        itemPanel->snapButton->setVisible(true);
+    } else if (isSnapShown()) {
+        hideSnap();
+    }
+}
+
+void GameScreen::onSnap() {
+    model->snapFace();
+    if (!isSnapShown()) return;
+    trackView("/paizhao_step2");
+    hideSnap();
+}
+
+void GameScreen::onCategoryChange(int index) {
+    setCurrentCategory(index);
+    if (currentCategory_ >= static_cast<int>(gameConfig.size())) return;
+    itemList->updateThreshold(gameConfig[static_cast<std::size_t>(currentCategory_)].threshold);
+    updateItemList();
+}
+
+void GameScreen::updateItemList() {
+    itemList->clear();
+    if (currentCategory_ >= static_cast<int>(gameConfig.size())) return;
+    const auto& items = gameConfig[static_cast<std::size_t>(currentCategory_)].data;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        itemList->setItem(&items[i], static_cast<int>(i), items[i].mx, items[i].my);
+}
+
+void GameScreen::updateAvatar(bool fig) {
+    if (currentCategory_ >= static_cast<int>(gameConfig.size())) return;
+    const auto& items = gameConfig[static_cast<std::size_t>(currentCategory_)].data;
+    if (currentIndex < 0 || currentIndex >= static_cast<int>(items.size())) return;
+    const ItemRecord& item = items[static_cast<std::size_t>(currentIndex)];
+    const std::optional<std::string> key = slotKey(item.name);
+    if (!key) return;
+    model->updatePart(*key, item, fig);
+    inventory->updatePart(*key, item);
+}
+
+void GameScreen::onRemoveItem(int row) {
+    if (model->removeItem(row)) inventory->removeItem(row);
+}
+
+void GameScreen::dispose() {
+    ideaCloser_.remove();
+    if (stageListener_) removeEventListener(stageListener_);
+    stageListener_ = 0;
+    SkinComponent::dispose();
+    for (auto* image : {bg_.get(), idea_.get(), splash_.get(), title_.get()}) {
+        if (!image) continue;
+        if (engine::Texture* texture = image->texture()) texture->dispose();
+        image->dispose();
+    }
+}
+
+}  // namespace dressup
