@@ -14,6 +14,8 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 }
 
 DisplayObject* DisplayObjectContainer::addChild(Ref<DisplayObject> child) {
+    // Adding an own child again moves it on top.
+    if (child && child->parent() == this) return addChildAt(std::move(child), numChildren() - 1);
     return addChildAt(std::move(child), numChildren());
 }
 

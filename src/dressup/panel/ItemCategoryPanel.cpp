@@ -64,7 +64,8 @@ void ItemCategoryPanel::playSparkle() {
         sparkle_->addEventListener(engine::MovieClip::COMPLETE, [raw](runtime::Event&) {
             raw->setVisible(false);
             raw->removeFromParent();
-            raw->setCurrentFrame(0);
+            // Rewound and paused: off the display it has nothing to play until the next tab change.
+            raw->stop();
         });
     }
     const PushButton& tab = *tabBar->buttons[static_cast<std::size_t>(tabBar->selectedIndex)];
