@@ -196,8 +196,13 @@ void Sprite::setClipRect(std::optional<Rectangle> r) {
 
 Rectangle Sprite::getBounds(const DisplayObject* targetSpace) const {
     Rectangle b = DisplayObjectContainer::getBounds(targetSpace);
-    if (clipRect_) b = b.intersection(getTransformationMatrix(targetSpace).transformBounds(*clipRect_));
-    return b;
+    if (!clipRect_) return b;
+    const Rectangle clip = getTransformationMatrix(targetSpace).transformBounds(*clipRect_);
+    const Rectangle shown = b.intersection(clip);
+    // Nothing inside the clip: an empty box at the clip's corner, not at the target space's origin, so that
+    // a parent's bounds do not stretch to that origin.
+    if (shown.width <= 0 || shown.height <= 0) return {clip.x, clip.y, 0, 0};
+    return shown;
 }
 
 DisplayObject* Sprite::hitTest(Point local) {

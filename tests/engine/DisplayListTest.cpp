@@ -115,6 +115,17 @@ TEST(DisplayList, ClipRectLimitsHitsAndBounds) {
     EXPECT_NE(sprite->hitTest({40, 40}), nullptr);
     EXPECT_EQ(sprite->hitTest({60, 40}), nullptr);
     expectRect(sprite->getBounds(sprite.get()), 0, 0, 50, 50);
+
+    // An empty or clipped-away content stays at the clip's corner inside a parent, away from its origin.
+    auto parent = make<Sprite>();
+    auto empty = make<Sprite>();
+    empty->setClipRect(Rectangle{0, 0, 50, 50});
+    empty->setPosition(300, 200);
+    parent->addChild(empty);
+    auto quad = make<Quad>(10, 10);
+    quad->setPosition(290, 190);
+    parent->addChild(quad);
+    expectRect(parent->getBounds(parent.get()), 290, 190, 10, 10);
 }
 
 TEST(DisplayList, AddRemoveNotifiesAndKeepsRemovedChildrenAlive) {
