@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -112,7 +113,9 @@ ParticleConfig ParticleConfig::parse(const std::string& xml) {
     point("sourcePosition", c.sourceX, c.sourceY);
     point("sourcePositionVariance", c.sourceVarianceX, c.sourceVarianceY);
     value("maxParticles", maxParticles);
-    c.maxParticles = std::clamp(static_cast<int>(maxParticles), 0, 100000);
+    // Clamped as a float: an infinite or huge count must not reach the integer conversion.
+    c.maxParticles =
+        std::isnan(maxParticles) ? 0 : static_cast<int>(std::clamp(maxParticles, 0.0f, 100000.0f));
     value("duration", c.duration);
     value("particleLifeSpan", c.lifespan);
     value("particleLifespanVariance", c.lifespanVariance);
@@ -145,8 +148,10 @@ ParticleConfig ParticleConfig::parse(const std::string& xml) {
     color("finishColorVariance", c.endColorVariance);
     value("blendFuncSource", src);
     value("blendFuncDestination", dst);
-    c.blendFuncSource = static_cast<int>(src);
-    c.blendFuncDestination = static_cast<int>(dst);
+    // Blend factors are small GL constants; anything that is not one keeps the default.
+    auto factor = [](float v, int fallback) { return v >= 0 && v <= 65535 ? static_cast<int>(v) : fallback; };
+    c.blendFuncSource = factor(src, c.blendFuncSource);
+    c.blendFuncDestination = factor(dst, c.blendFuncDestination);
     if (auto t = node("texture")) {
         c.textureName = t.attribute("name").as_string();
         if (const char* data = t.attribute("data").as_string(); *data)
