@@ -1,5 +1,7 @@
 #include "publishing/AdManager.h"
 
+#include <climits>
+
 #include "engine/NativeStage.h"
 #include "publishing/AdConfig.h"
 #include "publishing/PublishingSettings.h"
@@ -150,7 +152,12 @@ void AdManager::loadConfig() {
 
 void AdManager::applyConfig(const nlohmann::json& feed) {
     const auto code = feed.find("errorCode");
-    _errorCode = code != feed.end() && code->is_number() ? code->get<int>() : -1;
+    _errorCode = -1;
+    // A number outside int (1e300) counts as an unknown error rather than reaching the conversion.
+    if (code != feed.end() && code->is_number()) {
+        const double value = code->get<double>();
+        if (value > INT_MIN && value < INT_MAX) _errorCode = static_cast<int>(value);
+    }
     if (code != feed.end() && code->is_string()) _errorCode = percentValue(code->get<std::string>());
     if (_errorCode == 0) {
         if (auto result = feed.find("result"); result != feed.end() && result->is_array()) {
