@@ -117,8 +117,8 @@ void SharedObject::load() {
         return;
     }
     Json doc = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.value("format", "") != FORMAT ||
-        !doc.contains("values") || !doc["values"].is_object()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("format") || !doc["format"].is_string() ||
+        doc["format"] != FORMAT || !doc.contains("values") || !doc["values"].is_object()) {
         console("RUNTIME: local store \"" + name_ + "\" is broken, treated as empty");
         return;
     }
