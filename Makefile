@@ -31,6 +31,15 @@ bench: deps
 	$(CMAKE) --build $(BENCH_BUILD) -j$(JOBS)
 	scripts/bench.sh $(BENCH_BUILD)
 
+# Every fuzz target (clang, libFuzzer) for FUZZ_SECONDS each; crash inputs land in $(FUZZ_BUILD)/crashes/.
+# Warnings are gated by the gcc build; clang only has to build.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRESSUP_SANITIZE=ON -DDRESSUP_FUZZ=ON -DDRESSUP_TESTS=OFF -DDRESSUP_WERROR=OFF
+	$(CMAKE) --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
