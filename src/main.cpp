@@ -8,9 +8,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCommands.h"
-#include "app/PublishingCommands.h"
 #include "app/EffectsDemo.h"
 #include "app/GameSession.h"
+#include "app/PublishingCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/ShowDemo.h"
 #include "runtime/Application.h"
@@ -19,6 +19,7 @@
 #include "runtime/Files.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/Settings.h"
+#include "runtime/Sound.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         options.width = config.screenWidth;
         options.height = config.screenHeight;
         runtime::Application app(options);
+        // A window plays through the sound card; headless runs keep the silent back end (virtual time).
+        if (!config.headless) runtime::useMixerSound();
         const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
         app.setTitle(descriptor.name);
         if (config.storageDir.empty())

@@ -2,36 +2,23 @@
 
 #include <climits>
 
-#include "app/FrameSeams.h"
+#include "devaids/VirtualCrossController.h"
+#include "publishing/FrameWiring.h"
 #include "publishing/Tracker.h"
-#include "runtime/Capabilities.h"
 #include "runtime/Files.h"
 #include "runtime/KeyCodes.h"
 #include "runtime/NativeApplication.h"
-#include "runtime/Settings.h"
-#include "runtime/URLLoader.h"
+#include "runtime/extensions/Extensions.h"
 #include "skin/SoundManager.h"
 #include "system/GameInfo.h"
 #include "system/Locale.h"
-#include "system/Log.h"
 #include "system/Screen.h"
-#include "system/SystemUtil.h"
 
 namespace dressup {
 
 namespace {
 
 AppFrameBase* currentFrame = nullptr;
-
-std::string percentEncode(const std::string& value) {
-    return runtime::encodeForm({{"v", value}}).substr(2);
-}
-
-void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (auto at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-}
 
 }  // namespace
 
@@ -41,7 +28,11 @@ AppFrameBase::AppFrameBase() {
         GameInfo::isDebug = runtime::Files::existsApp("ip.txt");
     }
     currentFrame = this;
-    frameseams::setupScriptBridge();
+    publishing::setupFrame({.screenshot = [] { return AppFrameBase::screenshot(); },
+                            .pauseSound = [] { SoundManager::pause(); },
+                            .resumeSound = [] { SoundManager::resume(); },
+                            .enableJoypad = [] { VirtualCrossController::enable(); },
+                            .disableJoypad = [] { VirtualCrossController::disable(); }});
     addedListener_ = addEventListener("addedToStage", [this](runtime::Event&) { addedToStageHandler(); },
                                       {.priority = INT_MIN});
 }
@@ -50,8 +41,6 @@ AppFrameBase::~AppFrameBase() {
     if (currentFrame == this) currentFrame = nullptr;
     if (auto* app = runtime::NativeApplication::instance())
         for (auto id : nativeAppListeners_) app->removeEventListener(id);
-    if (nativeStage_)
-        for (auto id : stageListeners_) nativeStage_->removeEventListener(id);
 }
 
 AppFrameBase* AppFrameBase::instance() {
@@ -62,6 +51,10 @@ Ref<engine::BitmapData> AppFrameBase::screenshot() {
     return currentFrame ? currentFrame->getScreenBmpdata() : nullptr;
 }
 
+engine::DisplayObject* AppFrameBase::window() const {
+    return publishing::promotionWindow();
+}
+
 void AppFrameBase::addedToStageHandler() {
     removeEventListener(addedListener_);
     addedListener_ = 0;
@@ -70,13 +63,8 @@ void AppFrameBase::addedToStageHandler() {
 
     trackView("gameload");
 
-    if (GameInfo::isDebug && SystemUtil::platform() != "IOS") {
-        frameseams::listenForPhotoRequests([this] { getPhotoHandler(); });
-        stageListeners_.push_back(nativeStage_->addEventListener("keyUp", [this](runtime::Event& e) {
-            auto* key = dynamic_cast<runtime::KeyboardEvent*>(&e);
-            if (key && key->keyCode() == PHOTO_KEY) getPhotoHandler();
-        }));
-    }
+    if (debugPhotoEnabled())
+        photoHooks_ = std::make_unique<DebugPhotoHooks>(*nativeStage_, [this] { return getScreenBmpdata(); });
 
     if (auto* app = runtime::NativeApplication::instance()) {
         nativeAppListeners_.push_back(
@@ -99,54 +87,11 @@ void AppFrameBase::setupStage() {
 }
 
 void AppFrameBase::initializeAd() {
-    adManager_ = frameseams::createAdManager(GameInfo::managedID(), GameInfo::AD_provider);
-    if (adManager_) addChild(adManager_);
-    stageListeners_.push_back(nativeStage_->addEventListener(
-        SHOW_CROSS_PROMOTION, [this](runtime::Event& e) { crossPromotionHandler(e); }));
-    loadCP();
+    adManager_ = publishing::attachToFrame(*this, *nativeStage_);
 }
 
 void AppFrameBase::initializeJoyPad() {
-    if (GameInfo::joyPadEnabled != "1") return;
-    if (auto joyPad = frameseams::createJoyPad(GameInfo::joyPadSettings)) nativeStage_->addChild(joyPad);
-}
-
-std::string AppFrameBase::crossPromotionURL() {
-    const char* host =
-        SystemUtil::language() == "zh-cn" ? PROMOTION_HOST_CN_SETTING : PROMOTION_HOST_INTL_SETTING;
-    std::string path = CROSS_PROMOTION_PATH;
-    const runtime::Capabilities& caps = runtime::capabilities();
-    std::string version;
-    if (auto* app = runtime::NativeApplication::instance())
-        version = app->applicationDescriptor().versionNumber;
-    replaceAll(path, "{0}", percentEncode(GameInfo::managedID()));
-    replaceAll(path, "{1}", percentEncode(caps.os));
-    replaceAll(path, "{2}", percentEncode(caps.language));
-    replaceAll(path, "{3}", percentEncode(version));
-    replaceAll(path, "{4}", percentEncode(GameInfo::pubChannel));
-    return runtime::Settings::get(host, "") + path;
-}
-
-void AppFrameBase::loadCP() {
-    Ref<AppFrameBase> self(this);
-    frameseams::requestCrossPromotion(crossPromotionURL(),
-                                      [self](Ref<Res> list) { self->fillCrossAd(list); });
-}
-
-void AppFrameBase::fillCrossAd(Ref<Res> list) {
-    debug("fill");
-    GameInfo::cpEnabled = true;
-    window_ = frameseams::makeCrossPromotionWindow(list);
-}
-
-void AppFrameBase::crossPromotionHandler(runtime::Event&) {
-    showPromotion();
-}
-
-void AppFrameBase::showPromotion() {
-    if (!window_) return;  // the list has not arrived: nothing to show
-    nativeStage_->addChild(window_);
-    frameseams::showCrossPromotionWindow(*window_);
+    dressup::initializeJoyPad(*nativeStage_);
 }
 
 void AppFrameBase::onKeyDown(runtime::Event& event) {
@@ -157,13 +102,13 @@ void AppFrameBase::onKeyDown(runtime::Event& event) {
 }
 
 void AppFrameBase::onUserPressBack() {
-    frameseams::NativeAlert* alert = frameseams::nativeAlert();
-    if (!alert) return;
+    const Ref<runtime::NativeUtilityExtension>& alert = runtime::extensions().nativeUtility;
+    if (!alert || !alert->isSupported()) return;  // no dialog: the back key is swallowed
     Ref<AppFrameBase> self(this);
-    alert->show(i18n("退出游戏"), i18n("确认要退出游戏么？"), {i18n("确定"), i18n("取消")},
-                [self](int index) {
-                    if (index == 0) self->exit();
-                });
+    alert->alert(i18n("退出游戏"), i18n("确认要退出游戏么？"), {i18n("确定"), i18n("取消")},
+                 [self](int index) {
+                     if (index == 0) self->exit();
+                 });
 }
 
 void AppFrameBase::exit() {
@@ -191,22 +136,8 @@ Ref<engine::BitmapData> AppFrameBase::getScreenBmpdata() {
     return bitmap;
 }
 
-std::vector<std::uint8_t> AppFrameBase::photoBody(const std::string& appId,
-                                                  const std::vector<std::uint8_t>& png) {
-    const std::size_t length = std::min<std::size_t>(appId.size(), 0xFFFF);
-    std::vector<std::uint8_t> body;
-    body.reserve(2 + length + png.size());
-    body.push_back(std::uint8_t(length >> 8));
-    body.push_back(std::uint8_t(length & 0xFF));
-    body.insert(body.end(), appId.begin(), appId.begin() + std::ptrdiff_t(length));
-    body.insert(body.end(), png.begin(), png.end());
-    return body;
-}
-
 void AppFrameBase::getPhotoHandler() {
-    auto shot = getScreenBmpdata();
-    if (!shot) return;
-    frameseams::sendPhoto(photoBody(GameInfo::app_id, shot->encodePng()));
+    if (photoHooks_) photoHooks_->getPhotoHandler();
 }
 
 }  // namespace dressup

@@ -4,13 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "devaids/DebugPhoto.h"
 #include "devaids/VirtualCrossController.h"
 #include "engine/DisplayHost.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Files.h"
 #include "runtime/Zip.h"
-#include "system/GameInfo.h"
 
 namespace dressup {
 namespace {
@@ -39,18 +37,6 @@ void loadJoypadAtlas(ScriptContext& c) {
     }
 }
 
-// The engine layer as the frame photographs it; the window's last frame while no engine runs yet.
-engine::Ref<engine::BitmapData> screenshot() {
-    engine::DisplayHost* now = engine::DisplayHost::current();
-    if (now && now->engine()) return now->engine()->drawToBitmapData();
-    runtime::Application* app = runtime::Application::instance();
-    std::vector<std::uint32_t> pixels;
-    if (!app || !app->readFrame(pixels) || pixels.empty()) return nullptr;
-    auto shot = runtime::make<engine::BitmapData>(app->width(), app->height(), false);
-    shot->mutablePixels() = std::move(pixels);
-    return shot;
-}
-
 engine::DisplayHost& host(ScriptContext& c) {
     engine::DisplayHost* h = engine::DisplayHost::current();
     if (!h) c.fail("the display layers are not attached (engine-demo first)");
@@ -60,18 +46,6 @@ engine::DisplayHost& host(ScriptContext& c) {
 }  // namespace
 
 void registerDevAidsCommands(ScriptRunner& runner) {
-    auto hooks = std::make_shared<std::unique_ptr<DebugPhotoHooks>>();
-    runner.registerCommand("photo-hooks", [hooks](ScriptContext& c, const std::vector<std::string>& a) {
-        c.expectArgs(a, 0, 0, "photo-hooks");
-        engine::DisplayHost& h = host(c);
-        GameInfo::isDebug = runtime::Files::existsApp("ip.txt");
-        if (!debugPhotoEnabled()) {
-            runtime::console("PHOTO LINK: not in debug mode (no ip.txt, or iOS)");
-            return;
-        }
-        *hooks = std::make_unique<DebugPhotoHooks>(h.nativeStage(), [] { return screenshot(); });
-    });
-
     runner.registerCommand("joypad", [](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 0, 1, "joypad [STYLE]");
         engine::DisplayHost& h = host(c);

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/FrameSeams.h"
 #include "app/PreloadGameEntry.h"
+#include "dressup/controls/GuiSounds.h"
 #include "engine/Fonts.h"
 #include "resources/BundleRes.h"
 #include "resources/ImageRes.h"
@@ -35,7 +35,6 @@ MainFrame::MainFrame() : AppFrameGpu((prepareType(), rootType()), Screen::noBord
     multitouch_ = true;
     installDefaultFont();
     SoundManager::initialize();
-    frameseams::initializeSharing();
 }
 
 void MainFrame::installDefaultFont() {
@@ -58,15 +57,10 @@ void MainFrame::installDefaultFont() {
     TTFFont::defaultFont = font;
 }
 
-void MainFrame::initializeAd() {
-    AppFrameGpu::initializeAd();
-    frameseams::disableBanner();
-}
-
 void MainFrame::initializeSound() {
     SoundManager::initialize();
     SoundManager::registSoundAlias(SHUTTER_ALIAS, SoundSpec(SoundType{SHUTTER_SOUND}));
-    frameseams::mapGuiSounds();
+    GuiSounds::mapControls();
 }
 
 }  // namespace dressup

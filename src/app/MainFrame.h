@@ -1,6 +1,6 @@
 // The game's application frame: its resource types, its default font, the engine root type, the GUI
-// sounds, the banner off at start and no joypad. The boot creates it once the main module has loaded.
-// UI thread only.
+// sounds and no joypad; the banner is off at start (the publishing SDK's attachment switches it off, and the
+// level scene turns it on). The boot creates it once the main module has loaded. UI thread only.
 #pragma once
 
 #include "app/AppFrameGpu.h"
@@ -22,7 +22,6 @@ public:
     const char* typeName() const override { return "MainFrame"; }
 
 protected:
-    void initializeAd() override;
     void initializeJoyPad() override {}
     void initializeSound() override;
 

@@ -15,7 +15,14 @@
 
 #include "app/GameSession.h"
 #include "app/PreloadVideo.h"
+#include "devaids/ServerMgr.h"
+#include "devaids/VirtualCrossController.h"
 #include "engine/DisplayHost.h"
+#include "publishing/AdManager.h"
+#include "publishing/CrossPromotion.h"
+#include "publishing/FrameWiring.h"
+#include "publishing/Managed.h"
+#include "publishing/ShareUtil.h"
 #include "publishing/SimpleAnalysis.h"
 #include "publishing/Tracker.h"
 #include "resources/ResManager.h"
@@ -29,6 +36,7 @@
 #include "runtime/Settings.h"
 #include "runtime/SharedObject.h"
 #include "runtime/Timers.h"
+#include "runtime/extensions/Extensions.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
 #include "system/GameInfo.h"
@@ -116,6 +124,15 @@ protected:
         runtime::setConsoleEcho(true);
     }
     static void resetServices() {
+        dressup::publishing::resetFrameForTests();
+        dressup::AdManager::resetForTests();
+        dressup::Managed::resetForTests();
+        dressup::GiftBox::resetForTests();
+        dressup::PromotionEntryNative::resetForTests();
+        dressup::ShareUtil::resetForTests();
+        dressup::ServerMgr::resetForTests();
+        dressup::VirtualCrossController::resetForTests();
+        runtime::extensions() = runtime::ExtensionSet{};
         runtime::timers::clearAll();
         dressup::ResManager::clear();
         runtime::EmbeddedAssets::clear();

@@ -2,11 +2,13 @@
 // its dialog, activation and the GPU context re-announcement, screenshots, the promotion address, the
 // debug photo body.
 #include "app/BootFixture.h"
-#include "app/FrameSeams.h"
 #include "app/MainFrame.h"
+#include "devaids/DebugPhoto.h"
 #include "engine/Fonts.h"
+#include "publishing/CrossPromotion.h"
 #include "runtime/KeyCodes.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/extensions/Extensions.h"
 
 using apptest::BootFixture;
 using apptest::ConsoleLines;
@@ -29,7 +31,6 @@ protected:
         native->addChild(entry);
     }
     void TearDown() override {
-        dressup::frameseams::setNativeAlert(nullptr);
         frame = nullptr;
         BootFixture::TearDown();
     }
@@ -94,21 +95,23 @@ TEST_F(FrameTest, StageAlignmentFollowsTheScaleMode) {
     }
 }
 
-class ScriptedAlert : public dressup::frameseams::NativeAlert {
+class ScriptedAlert : public runtime::NativeUtilityExtension {
 public:
-    void show(const std::string& t, const std::string& m, const std::vector<std::string>& b,
-              std::function<void(int)> a) override {
+    bool isSupported() const override { return true; }
+    void alert(const std::string& t, const std::string& m, const std::vector<std::string>& b,
+               std::function<void(int)> a) override {
         title = t, message = m, buttons = b, answer = std::move(a);
     }
+    bool openStorePage(const std::string&) override { return false; }
     std::string title, message;
     std::vector<std::string> buttons;
     std::function<void(int)> answer;
 };
 
 TEST_F(FrameTest, BackKeyAsksBeforeQuittingAndOnlyTheFirstButtonQuits) {
-    auto alert = std::make_shared<ScriptedAlert>();
-    dressup::frameseams::setNativeAlert(alert);
     attachFrame();
+    auto alert = runtime::make<ScriptedAlert>();
+    runtime::extensions().nativeUtility = alert;  // after the frame installed the desktop ones
     auto& application = app->nativeApplication();
     application.setSystemIdleMode("keepAwake");
 
@@ -133,6 +136,8 @@ TEST_F(FrameTest, BackKeyAsksBeforeQuittingAndOnlyTheFirstButtonQuits) {
 
 TEST_F(FrameTest, BackKeyWithoutAnAlertIsSwallowed) {
     attachFrame();
+    ASSERT_NE(runtime::extensions().nativeUtility, nullptr);
+    EXPECT_FALSE(runtime::extensions().nativeUtility->isSupported()) << "the desktop default";
     runtime::KeyboardEvent back("keyDown", runtime::Keyboard::BACK, 0);
     EXPECT_FALSE(app->nativeApplication().dispatchKey(back));
     EXPECT_FALSE(app->nativeApplication().exitRequested());
@@ -207,11 +212,11 @@ TEST_F(FrameTest, CrossPromotionAddressByLanguageWithEncodedValues) {
     runtime::capabilities().language = "en-US";
     dressup::SystemUtil::resetForTests();
     const std::string id = dressup::GameInfo::managedID();
-    EXPECT_EQ(dressup::AppFrameBase::crossPromotionURL(),
+    EXPECT_EQ(dressup::CPConfigNative::requestAddress(),
               "http://intl.example/ad/get-ad.php?i=" + id + "&o=Linux%206.1&l=en-US&v=0.0.0&c=store%20one");
     runtime::capabilities().language = "zh-CN";
     dressup::SystemUtil::resetForTests();
-    const std::string url = dressup::AppFrameBase::crossPromotionURL();
+    const std::string url = dressup::CPConfigNative::requestAddress();
     EXPECT_EQ(url.rfind("http://cn.example/ad/get-ad.php?i=" + dressup::GameInfo::managedID() + "&", 0), 0u)
         << url;
     EXPECT_NE(url.find("&l=zh-CN&"), std::string::npos) << "the language as reported, not lower-cased";
@@ -219,7 +224,7 @@ TEST_F(FrameTest, CrossPromotionAddressByLanguageWithEncodedValues) {
 
 TEST_F(FrameTest, DebugPhotoBodyIsTheIdWithItsLengthThenThePng) {
     const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2};
-    const auto body = dressup::AppFrameBase::photoBody("com.example.换装", png);
+    const auto body = dressup::debugPhotoBody("com.example.换装", png);
     const std::string id = "com.example.换装";
     ASSERT_EQ(body.size(), 2 + id.size() + png.size());
     EXPECT_EQ((body[0] << 8) | body[1], int(id.size()));  // bytes of UTF-8, not characters
@@ -229,7 +234,7 @@ TEST_F(FrameTest, DebugPhotoBodyIsTheIdWithItsLengthThenThePng) {
     attachFrame();
     steps(1);
     auto shot = frame->getScreenBmpdata()->encodePng();
-    const auto real = dressup::AppFrameBase::photoBody(dressup::GameInfo::app_id, shot);
+    const auto real = dressup::debugPhotoBody(dressup::GameInfo::app_id, shot);
     EXPECT_EQ(real[2 + dressup::GameInfo::app_id.size()], 0x89);
 }
 

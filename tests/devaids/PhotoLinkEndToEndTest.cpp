@@ -1,6 +1,7 @@
 // The photo link end to end: photolink listens on a free loopback port, a headless game run with "ip.txt"
-// in its application folder connects to it, answers photolink's own request and the F2 key, and photolink
-// writes both pictures with the application id.
+// in its application folder starts as a player starts it, its application frame connects the link in debug
+// mode and answers photolink's own request and the F2 key, and photolink writes both pictures with the
+// application id.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,11 +26,11 @@ TEST(PhotoLinkEndToEnd, ToolReceivesRealPngsFromAHeadlessRun) {
     testsupport::TempDir dir;
     const fs::path app = dir / "app", out = dir / "out";
     fs::create_directories(app);
-    for (const char* entry : {"application.xml", "deploy.properties", "main.dmod", "fonts"})
+    for (const char* entry : {"application.xml", "deploy.properties", "main.dmod", "fonts", "assets"})
         if (fs::exists(appSource / entry))
             fs::copy(appSource / entry, app / entry, fs::copy_options::recursive);
     std::ofstream(app / "ip.txt") << "10.0.0.1\n";  // the link ignores what the file says
-    std::ofstream(dir / "photo.script") << "wait 500\nphoto-hooks\nuntil log:PHOTO LINK: connected 5000\n"
+    std::ofstream(dir / "photo.script") << "until log:PHOTO LINK: connected 20000\n"
                                            "until log:length of body 5000\nkey 113\n"
                                            "until log:length of body 5000\nwait 300\nquit\n";
 
