@@ -152,6 +152,8 @@ TEST_F(TitleTest, PlayPushesTheWorldMapWhenThatSceneTypeExists) {
     frames(1);
     Index* index = app.index();
     ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(SceneTypes::has(Index::WORLD_MAP_SCENE));  // the game registers the map
+    SceneTypes::remove(Index::WORLD_MAP_SCENE);
     index->playButton()->dispatchEventWith(engine::Button::TRIGGERED, true);
     EXPECT_EQ(index->childScene(), nullptr);
     EXPECT_TRUE(index->visible());

@@ -55,7 +55,7 @@ WorldMap::WorldMap(std::vector<MapLevel> levels)
       assets_(runtime::make<WorldMapAssets>()) {
     setName("worldMap");
     assets_->onLoaded([this] { build(); });
-    group_.addEventListener(kit::ToggleGroup::CHANGE, [this](runtime::Event&) { onSelect(); });
+    group_->addEventListener(kit::ToggleGroup::CHANGE, [this](runtime::Event&) { onSelect(); });
     addEventListener(engine::TouchEvent::TOUCH,
                      [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
     SoundManager::initialize();
@@ -85,6 +85,8 @@ void WorldMap::buildGround() {
     ground_ = runtime::make<engine::Sprite>();
     ground_->setName("ground");
     const float height = SECTION_HEIGHT * float(numMaps_);
+    // Clouds drift beyond the map's sides; clipped to the map, they never widen what the view lays out.
+    ground_->setClipRect(engine::Rectangle{0, 0, SECTION_WIDTH, height});
     auto group = runtime::make<kit::LayoutGroup>(SECTION_WIDTH, std::floor(height));
     group->setName("sections");
     ground_->addChild(group);
@@ -159,7 +161,7 @@ engine::Image* WorldMap::addBuilding(const std::string& name, float x, float y, 
     hitArea->setTouchGroup(true);
     hitArea->setPosition(x, groundY);
     hitArea->setTouchable(enabled);
-    group_.addItem(hitArea);
+    group_->addItem(hitArea);
     ground_->addChild(hitArea);
 
     buildings_.push_back(picture);
@@ -200,7 +202,7 @@ void WorldMap::addCirrus() {
 }
 
 void WorldMap::onSelect() {
-    const int index = group_.selectedIndex();
+    const int index = group_->selectedIndex();
     if (index == -1) return;
     runtime::console("MAP: building " + std::to_string(index + 1) + " selected");
 
@@ -253,11 +255,11 @@ void WorldMap::close(const std::string& touchedName) {
         {.ease = engine::transitions::easeInBack, .onComplete = [this, touchedName] {
              bubble_->setScale(Bubble::SHOWN_SCALE);
              bubble_->hide();
-             const int index = group_.selectedIndex();
+             const int index = group_->selectedIndex();
              if (touchedName == "startButton" && index >= 0 && index < static_cast<int>(gameC_.size()))
                  switchScene(gameC_[static_cast<std::size_t>(index)].game,
                              gameC_[static_cast<std::size_t>(index)].res);
-             group_.setSelectedIndex(-1);
+             group_->setSelectedIndex(-1);
          }});
 }
 
@@ -281,7 +283,7 @@ void WorldMap::dispose() {
     if (clouds_) clouds_->dispose();
     if (bubble_) bubble_->dispose();
     if (clickEffect_) clickEffect_->dispose();
-    group_.removeAllItems();
+    group_->removeAllItems();
     DeferedScene::dispose();
 }
 

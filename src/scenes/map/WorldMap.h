@@ -60,7 +60,7 @@ public:
     engine::Sprite* holder() const { return holder_.get(); }
     /// Section sprites, index 0 at the bottom (empty until built).
     const std::vector<Ref<engine::Sprite>>& maps() const { return maps_; }
-    kit::ToggleGroup& toggleGroup() { return group_; }
+    kit::ToggleGroup& toggleGroup() const { return *group_; }
     /// The building pictures and their hit areas, in placement order.
     const std::vector<Ref<engine::Image>>& buildings() const { return buildings_; }
     const std::vector<Ref<kit::Radio>>& hitAreas() const { return hitAreas_; }
@@ -108,7 +108,7 @@ private:
     Ref<engine::Sprite> ground_, holder_;
     Ref<kit::ScrollContainer> viewport_;
     std::vector<Ref<engine::Sprite>> maps_;
-    kit::ToggleGroup group_;
+    Ref<kit::ToggleGroup> group_ = runtime::make<kit::ToggleGroup>();
     std::vector<Ref<engine::Image>> buildings_;
     std::vector<Ref<kit::Radio>> hitAreas_;
     Ref<Bubble> bubble_;
