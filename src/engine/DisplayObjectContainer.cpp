@@ -199,9 +199,9 @@ Rectangle Sprite::getBounds(const DisplayObject* targetSpace) const {
     if (!clipRect_) return b;
     const Rectangle clip = getTransformationMatrix(targetSpace).transformBounds(*clipRect_);
     const Rectangle shown = b.intersection(clip);
-    // Nothing inside the clip: an empty box at the clip's corner, not at the target space's origin, so that
-    // a parent's bounds do not stretch to that origin.
-    if (shown.width <= 0 || shown.height <= 0) return {clip.x, clip.y, 0, 0};
+    // Nothing inside the clip: an empty box where the content is, as an empty container reports, not at the
+    // target space's origin, so that a parent's bounds do not stretch to that origin.
+    if (shown.width <= 0 || shown.height <= 0) return {b.x, b.y, 0, 0};
     return shown;
 }
 

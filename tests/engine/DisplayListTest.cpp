@@ -116,11 +116,12 @@ TEST(DisplayList, ClipRectLimitsHitsAndBounds) {
     EXPECT_EQ(sprite->hitTest({60, 40}), nullptr);
     expectRect(sprite->getBounds(sprite.get()), 0, 0, 50, 50);
 
-    // An empty or clipped-away content stays at the clip's corner inside a parent, away from its origin.
+    // Content clipped away entirely stays where it is inside a parent, away from the parent's origin.
     auto parent = make<Sprite>();
     auto empty = make<Sprite>();
-    empty->setClipRect(Rectangle{0, 0, 50, 50});
+    empty->setClipRect(Rectangle{-400, 0, 450, 50});
     empty->setPosition(300, 200);
+    empty->addChild(make<Sprite>());
     parent->addChild(empty);
     auto quad = make<Quad>(10, 10);
     quad->setPosition(290, 190);
