@@ -23,6 +23,38 @@ std::uint32_t lerpChannel(std::uint32_t p00, std::uint32_t p10, std::uint32_t p0
     return ((top * (256 - fy) + bottom * fy) >> 16) << shift;
 }
 
+// Bilinear between the four pixel centres nearest to (x, y) in frame pixels, edges clamped, weights in 1/256.
+std::uint32_t sampleFrame(const std::uint32_t* src, int fw, int fh, float x, float y) {
+    const float sx = std::max(0.0f, x - 0.5f), sy = std::max(0.0f, y - 0.5f);
+    const int ix = std::min(int(sx), fw - 1), iy = std::min(int(sy), fh - 1);
+    const int ix1 = std::min(ix + 1, fw - 1), iy1 = std::min(iy + 1, fh - 1);
+    const auto wx = std::uint32_t((sx - float(ix)) * 256), wy = std::uint32_t((sy - float(iy)) * 256);
+    const std::uint32_t p00 = src[iy * fw + ix], p10 = src[iy * fw + ix1];
+    const std::uint32_t p01 = src[iy1 * fw + ix], p11 = src[iy1 * fw + ix1];
+    return 0xFF000000u | lerpChannel(p00, p10, p01, p11, 16, wx, wy) |
+           lerpChannel(p00, p10, p01, p11, 8, wx, wy) | lerpChannel(p00, p10, p01, p11, 0, wx, wy);
+}
+
+// The mean of the 2 x 2 pixels whose shared corner is (x, y), rounded down: what the bilinear sample at an
+// interior pixel corner gives, its weights all being one half.
+inline std::uint32_t averageAtCorner(const std::uint32_t* src, int fw, int x, int y) {
+    const std::uint32_t* top = src + std::size_t(y - 1) * std::size_t(fw) + (x - 1);
+    const std::uint32_t* bottom = top + fw;
+    const std::uint32_t rb =
+        (top[0] & 0xFF00FFu) + (top[1] & 0xFF00FFu) + (bottom[0] & 0xFF00FFu) + (bottom[1] & 0xFF00FFu);
+    const std::uint32_t g =
+        (top[0] & 0xFF00u) + (top[1] & 0xFF00u) + (bottom[0] & 0xFF00u) + (bottom[1] & 0xFF00u);
+    return 0xFF000000u | (rb >> 2 & 0xFF00FFu) | (g >> 2 & 0xFF00u);
+}
+
+bool isHalvingStep(float v) {
+    return v == 0 || v == 2 || v == -2;
+}
+
+bool isInteger(float v) {
+    return std::floor(v) == v;
+}
+
 }  // namespace
 
 void drawCameraFrame(const runtime::CameraFrame& frame, const engine::Matrix& matrix,
@@ -35,21 +67,41 @@ void drawCameraFrame(const runtime::CameraFrame& frame, const engine::Matrix& ma
     const int y1 = std::min(target.height(), int(std::ceil(bounds.bottom())));
     const int fw = frame.width, fh = frame.height;
     const std::uint32_t* src = frame.pixels.data();
-    std::vector<std::uint32_t>& out = target.mutablePixels();
+    std::uint32_t* out = target.mutablePixels().data();
+    const auto tw = std::size_t(target.width());
+    if (x0 >= x1 || y0 >= y1) return;
+    const engine::Point first = inverse.transform(float(x0) + 0.5f, float(y0) + 0.5f);
+    // A frame of twice the target's size, turned or mirrored by quarter turns: every target pixel centre
+    // falls on a frame pixel corner, so that the bilinear sample is the mean of the four pixels around it.
+    if (isHalvingStep(inverse.a) && isHalvingStep(inverse.b) && isHalvingStep(inverse.c) &&
+        isHalvingStep(inverse.d) && inverse.a * inverse.d != inverse.b * inverse.c && isInteger(first.x) &&
+        isInteger(first.y)) {
+        const int stepX = int(inverse.a), stepY = int(inverse.b), rowX = int(inverse.c),
+                  rowY = int(inverse.d);
+        // In strips of a few target columns: a turned frame is read across its rows, and a strip keeps the
+        // frame lines it reads in the cache for the following target rows.
+        constexpr int STRIP = 32;
+        for (int xs = x0; xs < x1; xs += STRIP) {
+            const int xe = std::min(x1, xs + STRIP);
+            for (int y = y0; y < y1; ++y) {
+                int sx = int(first.x) + (xs - x0) * stepX + (y - y0) * rowX;
+                int sy = int(first.y) + (xs - x0) * stepY + (y - y0) * rowY;
+                std::uint32_t* o = out + std::size_t(y) * tw;
+                for (int x = xs; x < xe; ++x, sx += stepX, sy += stepY) {
+                    if (sx < 0 || sy < 0 || sx >= fw || sy >= fh) continue;
+                    o[x] = sx > 0 && sy > 0 ? averageAtCorner(src, fw, sx, sy)
+                                            : sampleFrame(src, fw, fh, float(sx), float(sy));
+                }
+            }
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
-        engine::Point s = inverse.transform(x0 + 0.5f, y + 0.5f);
+        engine::Point s = inverse.transform(float(x0) + 0.5f, float(y) + 0.5f);
+        std::uint32_t* o = out + std::size_t(y) * tw;
         for (int x = x0; x < x1; ++x, s.x += inverse.a, s.y += inverse.b) {
-            if (s.x < 0 || s.y < 0 || s.x >= fw || s.y >= fh) continue;
-            // Bilinear between the four nearest pixel centres, edges clamped, weights in 1/256.
-            const float sx = std::max(0.0f, s.x - 0.5f), sy = std::max(0.0f, s.y - 0.5f);
-            const int ix = std::min(int(sx), fw - 1), iy = std::min(int(sy), fh - 1);
-            const int ix1 = std::min(ix + 1, fw - 1), iy1 = std::min(iy + 1, fh - 1);
-            const auto wx = std::uint32_t((sx - float(ix)) * 256), wy = std::uint32_t((sy - float(iy)) * 256);
-            const std::uint32_t p00 = src[iy * fw + ix], p10 = src[iy * fw + ix1];
-            const std::uint32_t p01 = src[iy1 * fw + ix], p11 = src[iy1 * fw + ix1];
-            out[std::size_t(y) * std::size_t(target.width()) + std::size_t(x)] =
-                0xFF000000u | lerpChannel(p00, p10, p01, p11, 16, wx, wy) |
-                lerpChannel(p00, p10, p01, p11, 8, wx, wy) | lerpChannel(p00, p10, p01, p11, 0, wx, wy);
+            if (s.x < 0 || s.y < 0 || s.x >= float(fw) || s.y >= float(fh)) continue;
+            o[x] = sampleFrame(src, fw, fh, s.x, s.y);
         }
     }
 }

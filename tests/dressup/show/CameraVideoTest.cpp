@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/RenderFixture.h"
 #include "runtime/Frame.h"
 
@@ -145,4 +148,68 @@ TEST_F(CameraVideoRender, FaceShowsThroughTheMaskOnly) {
     EXPECT_EQ(out.getPixel32(1, 4), camera->lastColour);
     EXPECT_EQ(out.getPixel32(6, 4) >> 24, 0u);
     video->dispose();
+}
+
+namespace {
+
+// The straightforward per-pixel bilinear drawing the camera face is held to: every target pixel centre
+// taken back through the matrix and sampled between its four nearest frame pixels, weights in 1/256.
+void referenceDraw(const runtime::CameraFrame& frame, const engine::Matrix& matrix, BitmapData& target) {
+    const engine::Matrix inverse = matrix.inverted();
+    const engine::Rectangle bounds = matrix.transformBounds({0, 0, float(frame.width), float(frame.height)});
+    const int x0 = std::max(0, int(std::floor(bounds.x))), y0 = std::max(0, int(std::floor(bounds.y)));
+    const int x1 = std::min(target.width(), int(std::ceil(bounds.right())));
+    const int y1 = std::min(target.height(), int(std::ceil(bounds.bottom())));
+    const int fw = frame.width, fh = frame.height;
+    auto at = [&](int x, int y) { return frame.pixels[std::size_t(y * fw + x)]; };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const engine::Point s = inverse.transform(float(x) + 0.5f, float(y) + 0.5f);
+            if (s.x < 0 || s.y < 0 || s.x >= float(fw) || s.y >= float(fh)) continue;
+            const float sx = std::max(0.0f, s.x - 0.5f), sy = std::max(0.0f, s.y - 0.5f);
+            const int ix = std::min(int(sx), fw - 1), iy = std::min(int(sy), fh - 1);
+            const int ix1 = std::min(ix + 1, fw - 1), iy1 = std::min(iy + 1, fh - 1);
+            const auto wx = std::uint32_t((sx - float(ix)) * 256), wy = std::uint32_t((sy - float(iy)) * 256);
+            std::uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                auto c = [&](int px, int py) { return at(px, py) >> shift & 0xFF; };
+                const std::uint32_t top = c(ix, iy) * (256 - wx) + c(ix1, iy) * wx;
+                const std::uint32_t bottom = c(ix, iy1) * (256 - wx) + c(ix1, iy1) * wx;
+                out |= ((top * (256 - wy) + bottom * wy) >> 16) << shift;
+            }
+            target.setPixel32(x, y, out);
+        }
+}
+
+}  // namespace
+
+TEST(CameraVideo, FrameDrawingMatchesPlainBilinearSampling) {
+    // Frames of twice the face's size turned both ways (the capture the face asks for), a frame of another
+    // size, placements that leave part of the target uncovered, cut part of the frame off or sample on its
+    // edges.
+    constexpr float W = 10, H = 14;
+    const engine::Matrix mirrored{0, -1, -1, 0, W, H}, turned{0, 1, -1, 0, W, 0};
+    const struct {
+        int frameW, frameH;
+        engine::Matrix matrix;
+    } cases[] = {
+        {28, 20, engine::Matrix::scaling(0.5f, 0.5f).concat(mirrored)},
+        {28, 20, engine::Matrix::scaling(0.5f, 0.5f).concat(turned)},
+        {21, 17, engine::Matrix::scaling(H / 21, W / 17).concat(mirrored)},
+        {28, 20,
+         engine::Matrix::scaling(0.5f, 0.5f).concat(turned).concat(engine::Matrix::translation(3, -4))},
+        {12, 12, engine::Matrix::scaling(0.5f, 0.5f).concat(engine::Matrix::translation(-1, 2))},
+        {12, 12, engine::Matrix::scaling(0.5f, 0.5f).concat(engine::Matrix::translation(0.5f, 1.5f))},
+    };
+    for (const auto& c : cases) {
+        runtime::CameraFrame frame;
+        frame.width = c.frameW;
+        frame.height = c.frameH;
+        for (int i = 0; i < c.frameW * c.frameH; ++i)
+            frame.pixels.push_back(0xFF000000u | std::uint32_t(i) * 2654435761u >> 8);
+        BitmapData expected(int(W), int(H), false, 0xFF123456u), actual(expected);
+        referenceDraw(frame, c.matrix, expected);
+        dressup::drawCameraFrame(frame, c.matrix, actual);
+        EXPECT_EQ(actual.pixels(), expected.pixels()) << c.frameW << " x " << c.frameH;
+    }
 }
