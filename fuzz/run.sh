@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz target of a fuzz build for a set time: fuzz/run.sh BUILD_DIR SECONDS [JOBS].
 # Each target starts from its kept inputs (fuzz/corpus/NAME and fuzz/crashes/NAME) and grows a working corpus
-# in BUILD_DIR/corpus/NAME; a crash input lands in BUILD_DIR/crashes/NAME/. Prints one line per target
+# in BUILD_DIR/corpus/NAME; a crash input lands in BUILD_DIR/crashes/NAME/ (emptied at the start of each run:
+# keep one by copying it to fuzz/crashes/NAME/ once the fault is fixed). Prints one line per target
 # (runs, time, new inputs, crashes) and fails when any target crashed.
 set -u
 build=$1
@@ -13,6 +14,7 @@ mkdir -p "$build/fuzzlogs"
 
 run_one() {
     name=$1
+    rm -rf "$build/crashes/$name"  # only this run's crash inputs are reported
     mkdir -p "$build/corpus/$name" "$build/crashes/$name"
     cp -n "$src/corpus/$name"/* "$build/corpus/$name/" 2>/dev/null
     [ -d "$src/crashes/$name" ] && cp -n "$src/crashes/$name"/* "$build/corpus/$name/" 2>/dev/null
