@@ -22,8 +22,10 @@ struct SoundState {
 };
 
 SoundState& state() {
-    static SoundState s;
-    return s;
+    // Never destroyed: channels held by other program-wide objects stop through it while the program's
+    // statics are torn down, in whatever order that happens.
+    static SoundState* s = new SoundState;
+    return *s;
 }
 
 void prunePlaying() {
