@@ -50,6 +50,18 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     return rb | g;
 }
 
+// Mixes two rows of n colours with weight w (0..256) for the second, byte by byte (each product fits 16 bits,
+// which lets the compiler work on many channels at once), and makes the result opaque.
+void mixRowsOpaque(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t w,
+                   std::uint32_t* out, std::size_t n) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* o = reinterpret_cast<std::uint8_t*>(out);
+    const auto wa = std::uint16_t(256 - w), wb = std::uint16_t(w);
+    for (std::size_t i = 0; i < 4 * n; ++i) o[i] = std::uint8_t(std::uint16_t(a[i] * wa + b[i] * wb) >> 8);
+    for (std::size_t j = 0; j < n; ++j) out[j] |= 0xFF000000u;
+}
+
 }  // namespace
 
 void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float dy,
@@ -60,19 +72,27 @@ void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float
     const std::uint32_t* src = source.pixels().data();
     std::uint32_t* out = target.mutablePixels().data();
     const auto sw = std::size_t(source.width()), tw = std::size_t(target.width());
+    const std::size_t span = xs.i0.size();
+    // Separable: each source row is resampled across once, into one of two row buffers, and kept there for
+    // every target row that reads it; a target row then mixes its two buffered rows.
+    std::vector<std::uint32_t> buffers[2] = {std::vector<std::uint32_t>(span),
+                                             std::vector<std::uint32_t>(span)};
+    int buffered[2] = {-1, -1};
+    auto rowAcross = [&](int row, int keep) -> const std::uint32_t* {
+        for (int b = 0; b < 2; ++b)
+            if (buffered[b] == row) return buffers[b].data();
+        const int b = buffered[0] == keep ? 1 : 0;
+        const std::uint32_t* line = src + std::size_t(row) * sw;
+        std::uint32_t* into = buffers[b].data();
+        for (std::size_t j = 0; j < span; ++j) into[j] = mix(line[xs.i0[j]], line[xs.i1[j]], xs.weight[j]);
+        buffered[b] = row;
+        return into;
+    };
     for (int y = ys.begin; y < ys.end; ++y) {
         const std::size_t k = std::size_t(y - ys.begin);
-        const std::uint32_t* row0 = src + std::size_t(ys.i0[k]) * sw;
-        const std::uint32_t* row1 = src + std::size_t(ys.i1[k]) * sw;
-        const std::uint32_t wy = ys.weight[k];
-        std::uint32_t* o = out + std::size_t(y) * tw;
-        for (int x = xs.begin; x < xs.end; ++x) {
-            const std::size_t j = std::size_t(x - xs.begin);
-            const std::uint32_t wx = xs.weight[j];
-            const std::uint32_t top = mix(row0[xs.i0[j]], row0[xs.i1[j]], wx);
-            const std::uint32_t bottom = mix(row1[xs.i0[j]], row1[xs.i1[j]], wx);
-            o[x] = 0xFF000000u | mix(top, bottom, wy);
-        }
+        const std::uint32_t* top = rowAcross(ys.i0[k], ys.i1[k]);
+        const std::uint32_t* bottom = rowAcross(ys.i1[k], ys.i0[k]);
+        mixRowsOpaque(top, bottom, ys.weight[k], out + std::size_t(y) * tw + std::size_t(xs.begin), span);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "dressup/controls/ControlsFixture.h"
@@ -287,4 +289,64 @@ TEST_F(ShowScreenTest, LayoutOnFirstReachingTheStage) {
     EXPECT_LT(show->scaleY(), 1);
     EXPECT_NEAR(b.height, 700 - top - 30, 0.5);
     EXPECT_NEAR(show->x(), 480 * (1 - show->scaleX()) / 2, 0.01);
+}
+
+namespace {
+
+// The photo's fit computed pixel by pixel: each target pixel centre taken back to the source and mixed
+// bilinearly from its four nearest source pixels, weights in 1/256, across then down.
+BitmapData referenceFit(const BitmapData& source, float s, float dx, float dy, int width, int height) {
+    BitmapData target(width, height, false, 0xFF102030u);
+    auto axis = [s](float offset, int sourceSize, int targetSize, int i, int& a, int& b, std::uint32_t& w) {
+        const int begin = std::clamp(int(std::ceil(offset - 0.5f)), 0, targetSize);
+        const int end =
+            std::clamp(int(std::floor(offset + s * float(sourceSize) - 0.5f)) + 1, begin, targetSize);
+        if (i < begin || i >= end) return false;
+        const float p = std::max(0.0f, (float(i) + 0.5f - offset) / s - 0.5f);
+        a = std::min(int(p), sourceSize - 1);
+        b = std::min(a + 1, sourceSize - 1);
+        w = std::uint32_t((p - float(a)) * 256);
+        return true;
+    };
+    auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= (((p >> shift & 0xFF) * (256 - w) + (q >> shift & 0xFF) * w) >> 8) << shift;
+        return out;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int x0, x1, y0, y1;
+            std::uint32_t wx, wy;
+            if (!axis(dx, source.width(), width, x, x0, x1, wx) ||
+                !axis(dy, source.height(), height, y, y0, y1, wy))
+                continue;
+            const std::uint32_t top = mix(source.getPixel32(x0, y0), source.getPixel32(x1, y0), wx);
+            const std::uint32_t bottom = mix(source.getPixel32(x0, y1), source.getPixel32(x1, y1), wx);
+            target.setPixel32(x, y, mix(top, bottom, wy));
+        }
+    return target;
+}
+
+}  // namespace
+
+TEST(PhotoFit, MatchesPlainBilinearSampling) {
+    // Enlarged and reduced, cut on both axes, and placed so that part of the target stays uncovered.
+    const struct {
+        int sourceW, sourceH;
+        float s, dx, dy;
+    } cases[] = {{27, 48, 36.0f / 27, 0, -2.5f},
+                 {54, 96, 36.0f / 54, 0, -2.0f},
+                 {64, 48, 59.0f / 48, -1.25f, 0},
+                 {20, 30, 0.75f, 5.5f, 3.25f}};
+    for (const auto& c : cases) {
+        BitmapData source(c.sourceW, c.sourceH, false);
+        for (int y = 0; y < c.sourceH; ++y)
+            for (int x = 0; x < c.sourceW; ++x)
+                source.setPixel32(x, y, std::uint32_t(x * 7919 + y * 104729) * 2654435761u);
+        BitmapData actual(36, 59, false, 0xFF102030u);
+        dressup::drawScaledOpaque(source, c.s, c.dx, c.dy, actual);
+        EXPECT_EQ(actual.pixels(), referenceFit(source, c.s, c.dx, c.dy, 36, 59).pixels())
+            << c.sourceW << " x " << c.sourceH << " by " << c.s;
+    }
 }
