@@ -1,7 +1,8 @@
-// Start-up cost: from constructing the runtime to the first frame the engine draws, in a headless run
-// (virtual time: the preload animation's two seconds cost only the frames that show it, so its own duration
-// is left out), against the floor of reading and decoding the same files alone (the main module, the
-// preload animation's frames, the default font). Prints "bench startup value=V floor=F ratio=R goal=G".
+// Start-up cost: from constructing the runtime to the first frame the engine draws, in a headless run, less
+// the preload animation's own duration (the frames from the one that starts it to the one that shows its
+// last picture: on a device the player watches it whatever the start-up costs), against the floor of
+// reading and decoding the same files alone (the main module, the preload animation's frames, the default
+// font). Prints "bench startup value=V floor=F ratio=R goal=G".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,21 +45,34 @@ void resetServices() {
     dressup::LogImpl::instance().resetForTests();
 }
 
-// One start of the game; the milliseconds until the engine drew its first frame, or -1.
-double startOnce() {
+struct Start {
+    double toFirstEngineFrame = -1;  // ms, -1 when the engine never drew
+    double animation = 0;            // ms of the frames that played the preload animation
+};
+
+// One start of the game.
+Start startOnce() {
     resetServices();
     const auto start = Clock::now();
     runtime::ApplicationOptions options;
     options.headless = true;
     runtime::Application app(options);
     dressup::GameSession game(app);
+    Start result;
+    double animationStart = -1;
     for (int frame = 0; frame < 2000; ++frame) {
         app.step();
+        const auto& entry = game.entry();
+        if (animationStart < 0 && entry.videoObj()) animationStart = msSince(start);
+        if (animationStart >= 0 && result.animation == 0 && entry.animationEnd())
+            result.animation = msSince(start) - animationStart;
         if (auto* host = engine::DisplayHost::current();
-            host && host->engine() && host->engine()->framesDrawn() > 0)
-            return msSince(start);
+            host && host->engine() && host->engine()->framesDrawn() > 0) {
+            result.toFirstEngineFrame = msSince(start);
+            return result;
+        }
     }
-    return -1;
+    return result;
 }
 
 // Reading and decoding what the start-up reads and decodes, and nothing else.
@@ -91,22 +105,26 @@ int main() {
     runtime::Files::setStorageDir(storage.path());
     runtime::Settings::override("stats.host.intl", "http://127.0.0.1:1");  // no statistics server needed
     runtime::setConsoleEcho(false);
-    std::vector<double> starts, floors;
+    std::vector<double> starts, totals, animations, floors;
     for (int i = 0; i < 7; ++i) {
-        const double ms = startOnce();
-        if (ms < 0) {
+        const Start s = startOnce();
+        if (s.toFirstEngineFrame < 0) {
             std::printf("bench startup: the engine never drew a frame (is %s baked?)\n", DRESSUP_APP_DIR);
             return 1;
         }
-        starts.push_back(ms);
+        starts.push_back(s.toFirstEngineFrame - s.animation);
+        totals.push_back(s.toFirstEngineFrame);
+        animations.push_back(s.animation);
         floors.push_back(floorOnce());
     }
     runtime::setConsoleEcho(true);
     const double value = median(starts), floor = median(floors);
     std::printf("bench startup value=%.3f floor=%.3f ratio=%.3f goal=none\n", value, floor, value / floor);
     std::printf(
-        "  start to first engine frame %.1f ms (median of 7, headless, animation time virtual); "
+        "  start to first engine frame %.1f ms less the preload animation's %.1f ms (medians of 7, "
+        "headless); "
         "reading and decoding main.dmod, the preload frames and the font alone %.1f ms\n",
-        value, floor);
+        median(totals), median(animations), floor);
+    std::fflush(stdout);  // the lines must survive a fault in the services' teardown at exit
     return 0;
 }
