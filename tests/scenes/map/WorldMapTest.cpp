@@ -239,7 +239,10 @@ TEST_F(WorldMapTest, AnyTouchClosesTheBubbleTowardsItsCentreAndClearsTheSelectio
 TEST_F(WorldMapTest, OnlyTheStartButtonOpensTheLevelOfTheSelectedBuilding) {
     for (const bool registered : {false, true}) {
         SCOPED_TRACE(registered ? "level scene registered" : "no level scene");
-        if (registered) SceneTypes::add<LevelStandIn>(WorldMap::LEVEL_SCENE);
+        if (registered)
+            SceneTypes::add<LevelStandIn>(WorldMap::LEVEL_SCENE);
+        else
+            SceneTypes::remove(WorldMap::LEVEL_SCENE);
         WorldMap& map = open();
         tap(building(3));
         run(400);
