@@ -59,8 +59,9 @@ void CatButton::onCatTouch(runtime::Event& event) {
     if (!moved || !DragAgent::drag(this, *moved, std::nullopt)) return;
     dragging_ = true;
     dragTouch_ = moved->id;
-    // The button lets the tap go when this finger ends: a drag is no way back to the map.
-    kit::claimTouch(dragTouch_, this);
+    // Claimed for the drag (not for the button itself), so the button lets the tap go when this finger
+    // ends: a drag is no way back to the map.
+    kit::claimTouch(dragTouch_, &dragTouch_);
     stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
 }
 
@@ -72,7 +73,7 @@ void CatButton::endDrag() {
     if (!dragging_) return;
     stageTouches_.remove();
     DragAgent::stopDrag(this);
-    kit::releaseTouch(dragTouch_, this);
+    kit::releaseTouch(dragTouch_, &dragTouch_);
     dragging_ = false;
     dragTouch_ = -1;
 }

@@ -119,9 +119,11 @@ protected:
         return image ? image->bitmapData : nullptr;
     }
 
-    /// Application frames: timers, next-frame calls, then the engine's clock.
+    /// Application frames: virtual time, timers, next-frame calls, then the engine's clock. (Loading runs
+    /// frames without advancing time, so the screen is made at 0 ms.)
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            runtime::clock::setVirtualTime(runtime::getTimer() + 1000.0 / 60);
             testsupport::runFrame(false);
             engine_->advanceTime(1000.0 / 60);
         }
@@ -186,6 +188,19 @@ protected:
         std::vector<std::string> names;
         for (int i = 0; i < screen->inventory->numRows(); ++i) names.push_back(screen->inventory->rowName(i));
         return names;
+    }
+
+    /// A point on the avatar where the item drawn on top is not the top layer, or nothing.
+    std::optional<engine::Point> spotOnLowerLayer() {
+        const std::string top = layers().back();
+        const engine::Rectangle b = screen->model->getBounds(nullptr);
+        for (float fy = 0.05f; fy < 1; fy += 0.05f)
+            for (float fx = 0.05f; fx < 1; fx += 0.05f) {
+                const engine::Point p{b.x + b.width * fx, b.y + b.height * fy};
+                auto* hit = dynamic_cast<dressup::PixelPerfactImage*>(engine_->stage().hitTest(p));
+                if (hit && hit->name() != top) return p;
+            }
+        return std::nullopt;
     }
 
     /// Writes the engine's picture as a PNG under the test's working folder; returns its path.

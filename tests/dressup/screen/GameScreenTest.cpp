@@ -7,6 +7,7 @@
 namespace {
 
 using dressup::GameScreen;
+using runtime::Ref;
 using screentest::GameScreenTest;
 using screentest::PHONE;
 using screentest::TABLET;
@@ -94,7 +95,7 @@ TEST_F(GameScreenTest, DraggingAnIconAboveTheLineDressesAndReplacesWithinTheSlot
     EXPECT_FLOAT_EQ(icon(2).x(), home.x);
     EXPECT_FLOAT_EQ(icon(2).y(), home.y);
 
-    dragFrom(centreOf(icon(2)), 0, -200);
+    dragFrom(centreOf(icon(2)), 0, -230);
     settle();
     EXPECT_EQ(layers(), (std::vector<std::string>{"cat02_01", "cat01_03"}));
     EXPECT_EQ(rows(), layers());
@@ -120,13 +121,13 @@ TEST_F(GameScreenTest, InventoryAndAvatarKeepOneOrderFromEitherSide) {
     EXPECT_NE(layers().back(), "cat04_01");
     EXPECT_EQ(rows(), layers());
 
-    // Touching the dress where nothing lies over it raises the dress to the top.
-    auto* dress = screen->model->layerAt(0);
-    ASSERT_TRUE(dress && dress->name() == "cat02_01");
-    const engine::Rectangle b = dress->getBounds(nullptr);
-    tapAt({b.x + b.width / 2, b.y + b.height * 0.85f});
+    // A touch on the avatar raises the upper opaque item under the finger, and the rows follow.
+    const std::optional<engine::Point> spot = spotOnLowerLayer();
+    ASSERT_TRUE(spot);
+    const std::string touched = engine_->stage().hitTest(*spot)->name();
+    tapAt(*spot);
     settle();
-    EXPECT_EQ(layers().back(), "cat02_01");
+    EXPECT_EQ(layers().back(), touched);
     EXPECT_EQ(rows(), layers());
 }
 
@@ -247,7 +248,9 @@ TEST_F(GameScreenTest, ShowModeAndBackWithoutReadingTheCatalogueAgain) {
     dressByDrag(0, 3);
     dressByDrag(4, 1);
     const std::vector<std::string> outfit = layers();
-    const auto catalogueVisits = dressup::ResManager::getRes("_g")->numVisited;
+    const Ref<dressup::Res> catalogue = dressup::ResManager::getRes("_g");
+    ASSERT_TRUE(catalogue);
+    const auto catalogueVisits = catalogue->numVisited;
     dragFrom(centreOf(*screen->cat), 120, -200);
     ASSERT_NE(screen->cat->x(), GameScreen::CAT_X);
 
@@ -279,7 +282,7 @@ TEST_F(GameScreenTest, ShowModeAndBackWithoutReadingTheCatalogueAgain) {
     EXPECT_FLOAT_EQ(screen->inventory->x(), inventoryHome);
     EXPECT_FLOAT_EQ(screen->itemPanel->x(), panelHome);
     EXPECT_EQ(layers(), outfit);
-    EXPECT_EQ(dressup::ResManager::getRes("_g")->numVisited, catalogueVisits);
+    EXPECT_EQ(catalogue->numVisited, catalogueVisits);
     EXPECT_TRUE(screen->cat->visible());
     EXPECT_FLOAT_EQ(screen->cat->x(), GameScreen::CAT_X);
     EXPECT_FLOAT_EQ(screen->cat->y(), GameScreen::CAT_Y + screen->hOffset);
@@ -295,10 +298,11 @@ TEST_F(GameScreenTest, TutorialCatTapsDragsAndHints) {
     EXPECT_FLOAT_EQ(cat.scaleX(), dressup::CatButton::SCALE);
 
     const float x0 = cat.x(), y0 = cat.y();
-    dragFrom(centreOf(cat), 60, -40);
+    dragFrom(centreOf(cat), 60, -42);
     EXPECT_EQ(goBacks, 0);
-    EXPECT_NEAR(cat.x(), x0 + 60, 1);
-    EXPECT_NEAR(cat.y(), y0 - 40, 1);
+    // It follows the finger from the first move on, which started the drag (a sixth of the way).
+    EXPECT_NEAR(cat.x(), x0 + 50, 1);
+    EXPECT_NEAR(cat.y(), y0 - 35, 1);
     EXPECT_FALSE(cat.isDragging());
     tapOn(cat);
     EXPECT_EQ(goBacks, 1);
