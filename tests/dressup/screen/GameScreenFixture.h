@@ -15,6 +15,7 @@
 #include "dressup/controls/ControlsFixture.h"
 #include "dressup/inventory/DragAgent.h"
 #include "dressup/screen/GameScreen.h"
+#include "engine/Fonts.h"
 #include "engine/Painter.h"
 #include "resources/ImageRes.h"
 #include "resources/WorldMapAssets.h"
@@ -24,6 +25,7 @@
 #include "runtime/Timers.h"
 #include "system/Screen.h"
 #include "system/SystemUtil.h"
+#include "system/TTFFont.h"
 
 namespace screentest {
 
@@ -57,6 +59,7 @@ protected:
         screen.reset();
         dressup::DragAgent::stopDrag(nullptr);
         GameScreen::gameConfig.clear();
+        dressup::TTFFont::defaultFont = {};
         dressup::WorldMapAssets::resetForTests();
         dressup::Screen::resetForTests();
         runtime::config().cameras = 0;
@@ -83,6 +86,7 @@ protected:
         runtime::Camera::refresh();
 
         load("main.dmod");
+        installFont(baked / "fonts" / "wqy-microhei.ttc");
         dressup::WorldMapAssets& assets = dressup::WorldMapAssets::getInstance();
         ASSERT_GE(testsupport::framesUntil([&] { return assets.isLoaded(); }, 200), 0)
             << "the main module's asset set did not load";
@@ -105,6 +109,16 @@ protected:
         root->addChild(screen);
         screen->setMode(GameScreen::GAME, GameScreen::MODULE);
         settle();
+    }
+
+    /// The baked default font, as the application frame installs it, so captions and hints are drawn.
+    static void installFont(const std::filesystem::path& file) {
+        if (!std::filesystem::exists(file)) return;
+        dressup::FontDescription font;
+        font.fontName = file.stem().string();
+        font.fileName = "fonts/" + file.filename().string();
+        engine::Fonts::registerFont(font.fontName, file.string());
+        dressup::TTFFont::defaultFont = font;
     }
 
     void load(const std::string& path) {
