@@ -140,7 +140,9 @@ void Bubble::show(int index) {
     const bool known = introIndex_ >= 0 && introIndex_ < static_cast<int>(introTexts_.size());
     if (!known) runtime::console("MAP: no introduction text for level " + std::to_string(introIndex_ + 1));
     text_->setText(known ? introTexts_[static_cast<std::size_t>(introIndex_)] : std::string());
-    runtime::console("MAP: introduction of level " + std::to_string(introIndex_ + 1) + ": " + text_->text());
+    if (parent())
+        runtime::console("MAP: introduction of level " + std::to_string(introIndex_ + 1) + ": " +
+                         text_->text());
     text_->setFontName(TTFFont::defaultFont.fontName);
     text_->setColor(TEXT_COLOR);
     text_->setFontSize(TEXT_SIZE);

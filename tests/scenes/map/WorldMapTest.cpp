@@ -155,6 +155,15 @@ TEST_F(WorldMapTest, TenActiveAndSixGreyedBuildingsStandAtTheirPlacesFromTheBott
     EXPECT_EQ(map.addBuilding("text", " 12.5", "100")->x(), 12.5f);
 }
 
+TEST_F(WorldMapTest, LevelsBeyondThePlacementLinesGetNoBuilding) {
+    embedText("placement.txt", "# two places only\n\"a\", 100, 200\n\"b\", 300\n");
+    WorldMap& map = open();
+    ASSERT_EQ(map.buildings().size(), 2u);
+    EXPECT_TRUE(map.hitAreas()[1]->touchable());
+    EXPECT_FLOAT_EQ(map.buildings()[1]->y(), 3069);  // the missing y is 0: the map's bottom edge
+    EXPECT_TRUE(logged("8 levels have no building place"));
+}
+
 TEST_F(WorldMapTest, TappingABuildingClicksBurstsAndOpensItsBubble) {
     dressup::ResManager::addFile(dressup::mapassets::CLICK_SOUND, *testsupport::silentMp3(20));
     WorldMap& map = open();
