@@ -195,14 +195,19 @@ void Engine::drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLay
     stage_->clearRedraw();
 }
 
-Ref<BitmapData> Engine::drawToBitmapData() const {
+Ref<BitmapData> Engine::drawToBitmapData(Ref<BitmapData> into) const {
     const int w = static_cast<int>(std::lround(viewPort_.width)),
               h = static_cast<int>(std::lround(viewPort_.height));
     Matrix m = stageMatrix();
     m.tx = m.ty = 0;
-    auto bitmap = runtime::make<BitmapData>(w, h, false);
-    bitmap->mutablePixels() = renderToPixels(*stage_, m, w, h, 0xFF000000u | stage_->color());
-    return bitmap;
+    const std::uint32_t background = 0xFF000000u | stage_->color();
+    if (into && !into->transparent() && into->width() == w && into->height() == h) {
+        renderToPixels(*stage_, m, w, h, background, into->mutablePixels().data());
+        return into;
+    }
+    // The read-back pixels become the bitmap's own: nothing is filled only to be overwritten.
+    return runtime::make<BitmapData>(
+        runtime::DecodedImage{w, h, false, renderToPixels(*stage_, m, w, h, background)});
 }
 
 }  // namespace engine

@@ -71,8 +71,10 @@ public:
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
     /// The stage as the viewport shows it (viewport size in pixels, stage colour behind), read back from an
-    /// offscreen target of the render context. Throws std::runtime_error without one.
-    Ref<BitmapData> drawToBitmapData() const;
+    /// offscreen target of the render context. Drawn into `into` and returned as it when that is an opaque
+    /// bitmap of the viewport's size (a picture taken again keeps its memory), else into a new bitmap.
+    /// Throws std::runtime_error without a render context.
+    Ref<BitmapData> drawToBitmapData(Ref<BitmapData> into = nullptr) const;
 
     TouchProcessor& touchProcessor() { return touches_; }
 

@@ -138,8 +138,8 @@ void Painter::applyClip() {
     SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
 }
 
-std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,
-                                          std::uint32_t background) {
+void renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,
+                    std::uint32_t background, std::uint32_t* out) {
     SDL_Renderer* renderer = renderContext();
     if (!renderer) throw std::runtime_error("render to bitmap: no renderer");
     if (width <= 0 || height <= 0) throw std::runtime_error("render to bitmap: empty size");
@@ -163,20 +163,25 @@ std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& m
         painter.popState();
     }
     painter.end();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    const int read =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out, width * 4);
     SDL_SetRenderTarget(renderer, previous);
     SDL_RenderSetClipRect(renderer, SDL_RectEmpty(&previousClip) ? nullptr : &previousClip);
     SDL_DestroyTexture(target);
     if (read != 0) throw std::runtime_error(std::string("render to bitmap: ") + SDL_GetError());
     // Blending onto a transparent target leaves colours premultiplied by their coverage: undo it.
-    for (auto& p : pixels) {
-        const std::uint32_t a = p >> 24;
+    for (std::uint32_t* p = out; p != out + static_cast<std::size_t>(width) * height; ++p) {
+        const std::uint32_t a = *p >> 24;
         if (a == 0 || a == 255) continue;
         auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        p = a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+        *p = a << 24 | un(*p >> 16 & 0xFF) << 16 | un(*p >> 8 & 0xFF) << 8 | un(*p & 0xFF);
     }
+}
+
+std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,
+                                          std::uint32_t background) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("render to bitmap: empty size");
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    renderToPixels(object, matrix, width, height, background, pixels.data());
     return pixels;
 }
 

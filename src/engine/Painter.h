@@ -79,8 +79,12 @@ private:
 };
 
 /// Renders an object (its local space under `matrix`) into a width x height offscreen target of the render
-/// context and reads it back as straight-alpha ARGB8888 pixels; `background` (0xAARRGGBB) fills first.
-/// Throws std::runtime_error when there is no render context or the target cannot be made.
+/// context and reads it back as straight-alpha ARGB8888 pixels into `out` (width * height of them);
+/// `background` (0xAARRGGBB) fills first. Throws std::runtime_error when there is no render context or the
+/// target cannot be made.
+void renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,
+                    std::uint32_t background, std::uint32_t* out);
+/// The same into a new buffer.
 std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,
                                           std::uint32_t background = 0);
 

@@ -218,10 +218,7 @@ void ShowScreen::setContent(engine::DisplayObject*, const engine::Rectangle&) {
 
 void ShowScreen::takePhoto() {
     engine::Engine& engine = *engine::Engine::current();
-    Ref<engine::BitmapData> shot = engine.drawToBitmapData();
-    if (!screenCopy_ || screenCopy_->width() != shot->width() || screenCopy_->height() != shot->height())
-        screenCopy_ = runtime::make<engine::BitmapData>(shot->width(), shot->height(), false, 0xFF000000u);
-    screenCopy_->mutablePixels().swap(shot->mutablePixels());
+    screenCopy_ = engine.drawToBitmapData(screenCopy_);
     ShareUtil::snap(screenCopy_->clone());
 
     fitPhoto();
