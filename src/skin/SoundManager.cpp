@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "runtime/Clock.h"
+#include "runtime/Console.h"
 #include "runtime/Random.h"
 #include "system/Log.h"
 
@@ -123,6 +124,9 @@ void SoundManager::playAmbient(const SoundSpec& sound) {
     if (self.ambientChannel) self.ambientChannel->stop();
     self.ambientChannel = playSound(chosen, 2147483647, 0, 40, false, AMBIENT_CHANNEL);
     self.ambient = chosen;
+    // Scenes hand the music over to each other; the line lets a run follow which one plays.
+    if (self.ambientChannel && !self.ambientChannel->soundName().empty())
+        runtime::console("SOUND: ambient music " + self.ambientChannel->soundName() + " started");
 }
 
 void SoundManager::mute() {

@@ -85,7 +85,8 @@ public:
     static Ref<runtime::SoundChannel> playSound(const SoundSpec& sound, int loops = 0, double startTime = 0,
                                                 double volume = 50, bool fadeIn = false,
                                                 int channelSpec = -1);
-    /// Replaces the ambient music (looped, from its start, at 40); nothing restarts the last one.
+    /// Replaces the ambient music (looped, from its start, at 40); nothing restarts the last one. A named
+    /// music that starts writes the console line "SOUND: ambient music NAME started".
     static void playAmbient(const SoundSpec& sound = {});
     static void mute();
     static void recover();

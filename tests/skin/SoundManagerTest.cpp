@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/Quad.h"
 #include "runtime/Clock.h"
+#include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Random.h"
 #include "skin/SkinComponent.h"
@@ -184,6 +187,22 @@ TEST_F(SoundManagerTest, AmbientAroundMuteSceneChangeAndPause) {
     SoundManager::pause();
     SoundManager::resume();
     EXPECT_EQ(SoundManager::ambientChannel(), nullptr) << "muted: nothing starts";
+}
+
+TEST_F(SoundManagerTest, AmbientWritesAConsoleLineOnlyWhenMusicStarts) {
+    std::vector<std::string> lines;
+    const auto hook = runtime::addConsoleHook([&](const std::string& line) {
+        if (line.rfind("SOUND: ambient", 0) == 0) lines.push_back(line);
+    });
+    SoundManager::playAmbient(SoundType{"music_a"});
+    SoundManager::mute();
+    SoundManager::playAmbient(SoundType{"music_b"});
+    SoundManager::recover();
+    SoundManager::playAmbient(SoundType{"no_such_music"});
+    runtime::removeConsoleHook(hook);
+    EXPECT_EQ(lines, (std::vector<std::string>{"SOUND: ambient music music_a started",
+                                               "SOUND: ambient music music_b started"}))
+        << "muted, nothing starts; the line comes when recover starts it";
 }
 
 TEST_F(SoundManagerTest, AmbientWithNothingEverSetPlaysNothing) {
