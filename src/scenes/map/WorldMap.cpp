@@ -131,6 +131,9 @@ void WorldMap::addBuildingsAndClouds() {
         const Placement& place = places[line];
         addBuilding(place.name, place.x, place.y, line < gameC_.size());
     }
+    const std::size_t open = std::min(places.size(), gameC_.size());
+    runtime::console("MAP: " + std::to_string(places.size()) + " buildings, " + std::to_string(open) +
+                     " open to play, " + std::to_string(places.size() - open) + " greyed");
     if (places.size() < gameC_.size())
         runtime::console("MAP: " + std::to_string(gameC_.size() - places.size()) +
                          " levels have no building place and cannot be reached");
