@@ -21,6 +21,7 @@
 #include "engine/Stage.h"
 #include "engine/Texture.h"
 #include "publishing/AdManager.h"
+#include "publishing/Managed.h"
 #include "resources/BundleRes.h"
 #include "resources/ImageRes.h"
 #include "resources/ResManager.h"
@@ -103,6 +104,11 @@ protected:
         dressup::BaseScene::initBaseScene(nullptr, nullptr);
         // The map, a deferred scene itself, made the shared entering image before any level.
         ASSERT_NE(dressup::DeferedScene::enteringImage(), nullptr);
+        // The inventory's gift box and the landing screen's logo draw from two atlases that the publishing
+        // layer decodes from the program's embedded pictures on first use and keeps for the whole run,
+        // shared by every level. They are no level's content, so they are made before any level enters.
+        dressup::embeddedAtlas("promotion");
+        dressup::embeddedAtlas("logo");
         map = runtime::make<dressup::BaseScene>();
         map->setName("mapStandIn");
         root->addChild(map);
@@ -132,6 +138,9 @@ protected:
         dressup::WorldMapAssets::resetForTests();
         dressup::SoundManager::reset();
         dressup::AdManager::resetForTests();
+        dressup::Managed::resetForTests();
+        dressup::GiftBox::resetForTests();
+        dressup::clearEmbeddedTextures();
         runtime::EmbeddedAssets::clear();
         dressup::Screen::resetForTests();
         dressup::TTFFont::defaultFont = {};

@@ -114,21 +114,16 @@ TEST_F(LevelSceneTest, DecliningTheConfirmKeepsTheLevelAndConfirmingReturnsToThe
 
 TEST_F(LevelSceneTest, TwentyVisitsGiveBackEverythingTheyLoaded) {
     const Footprint before = footprint();
-    // The first visit leaves two textures that the program keeps for the whole run (made on first use by
-    // the play's own services), so the live texture count is held to its value after that visit.
-    int textures = -1;
     for (int visit = 0; visit < 20; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit + 1));
         DressupScene* scene = enterAndLoad(visit % 2 ? LEVEL_1 : LEVEL_3);
         ASSERT_NE(scene, nullptr);
         ASSERT_GT(footprint().registered, before.registered);
+        ASSERT_GT(footprint().textures, before.textures);
         answerGoBack(*scene, true);
         ASSERT_EQ(map->childScene(), nullptr);
-        ASSERT_EQ(footprint().registered, before.registered);
-        if (textures < 0) textures = footprint().textures;
-        ASSERT_EQ(footprint().textures, textures);
+        ASSERT_EQ(footprint(), before);
     }
-    EXPECT_LE(textures - before.textures, 2);
 }
 
 TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGoodLevelLoadsAfter) {
