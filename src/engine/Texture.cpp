@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/BitmapData.h"
 
@@ -53,6 +54,7 @@ void ConcreteTexture::releaseDevice() {
     if (device_) SDL_DestroyTexture(device_);
     device_ = nullptr;
     deviceRenderer_ = nullptr;
+    deviceStale_ = false;
 }
 
 void ConcreteTexture::setSmoothing(bool s) {
@@ -74,7 +76,14 @@ std::vector<std::uint32_t> ConcreteTexture::readSourcePixels() const {
 
 SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
     if (disposed_) return nullptr;
-    if (device_ && deviceRenderer_ == renderer) return device_;
+    if (device_ && deviceRenderer_ == renderer) {
+        if (deviceStale_) {
+            SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+            SDL_SetTextureScaleMode(device_, smoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            deviceStale_ = false;
+        }
+        return device_;
+    }
     releaseDevice();
     std::vector<std::uint32_t> decoded;
     const std::uint32_t* pixels = nullptr;
@@ -104,6 +113,17 @@ SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
 
 void ConcreteTexture::updateFromSource() {
     if (device_ && bitmap_) SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+}
+
+void ConcreteTexture::adoptDeviceTexture(ConcreteTexture& from) {
+    if (&from == this || device_ || !bitmap_ || !from.device_ || !from.bitmap_ ||
+        from.pixelWidth_ != pixelWidth_ || from.pixelHeight_ != pixelHeight_)
+        return;
+    device_ = std::exchange(from.device_, nullptr);
+    deviceRenderer_ = std::exchange(from.deviceRenderer_, nullptr);
+    from.deviceStale_ = false;
+    SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
+    deviceStale_ = true;
 }
 
 void ConcreteTexture::forgetDeviceTextures(SDL_Renderer* renderer) {

@@ -104,6 +104,10 @@ public:
     SDL_Texture* deviceTexture(SDL_Renderer* renderer);
     /// Uploads the bitmap source again (after the bitmap changed).
     void updateFromSource();
+    /// Takes over the device texture of another bitmap texture of this one's pixel size, to be filled from
+    /// this one's bitmap when next drawn: a picture replaced by one of the same size keeps its device
+    /// memory instead of freeing it and making it again. Does nothing otherwise.
+    void adoptDeviceTexture(ConcreteTexture& from);
     /// Drops the device textures made for a renderer (all of them when null): the device was lost or the
     /// renderer is about to be destroyed. Each is made again from its source when next drawn.
     static void forgetDeviceTextures(SDL_Renderer* renderer = nullptr);
@@ -120,6 +124,7 @@ private:
     bool hasAlpha_;
     float scale_;
     bool smoothing_ = true, disposed_ = false;
+    bool deviceStale_ = false;  // an adopted device texture still showing the previous picture
     Ref<BitmapData> bitmap_;
     std::vector<std::uint8_t> encoded_;
     std::vector<std::uint32_t> pending_;  // decoded pixels not yet uploaded (dropped after upload)

@@ -172,6 +172,30 @@ TEST_F(Render, DeviceTexturesAreMadeAgainAfterBeingForgotten) {
     EXPECT_EQ(bitmap->getPixel32(1, 1), 0xFF0000FFu);
 }
 
+// A bitmap texture replacing one of its size takes its device texture over and shows its own pixels in it,
+// also after a lost device; one of another size makes its own.
+TEST_F(Render, ReplacingTextureShowsItsOwnPixelsInTheAdoptedDeviceTexture) {
+    auto drawn = [&](const Ref<Texture>& texture) {
+        auto image = make<Image>(texture);
+        return engine::renderToPixels(*image, {}, 4, 4)[1 * 4 + 1];
+    };
+    auto first = Texture::fromBitmapData(make<engine::BitmapData>(4, 4, false, 0xFFFF0000u));
+    EXPECT_EQ(drawn(first), 0xFFFF0000u);
+    SDL_Texture* device = first->root()->deviceTexture(renderer_);
+    auto second = Texture::fromBitmapData(make<engine::BitmapData>(4, 4, false, 0xFF00FF00u));
+    second->root()->adoptDeviceTexture(*first->root());
+    first->dispose();  // the adopted device texture is not destroyed with it
+    EXPECT_EQ(drawn(second), 0xFF00FF00u);
+    EXPECT_EQ(second->root()->deviceTexture(renderer_), device);
+    engine::ConcreteTexture::forgetDeviceTextures(renderer_);
+    EXPECT_EQ(drawn(second), 0xFF00FF00u);
+
+    auto larger = Texture::fromBitmapData(make<engine::BitmapData>(8, 8, false, 0xFF0000FFu));
+    larger->root()->adoptDeviceTexture(*second->root());
+    EXPECT_NE(second->root()->deviceTexture(renderer_), nullptr);  // kept: the sizes differ
+    EXPECT_EQ(drawn(larger), 0xFF0000FFu);
+}
+
 TEST(BitmapData, PixelOperations) {
     auto b = make<engine::BitmapData>(4, 4, true, 0);
     b->fillRect({1, 1, 2, 2}, 0xFFFF0000);

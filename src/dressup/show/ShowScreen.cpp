@@ -222,11 +222,13 @@ void ShowScreen::takePhoto() {
     ShareUtil::snap(screenCopy_->clone());
 
     fitPhoto();
+    auto photoTexture = engine::Texture::fromBitmapData(photoBitmap_, PHOTO_TEXTURE_SCALE);
     if (photo_) {
         photo_->removeFromParent();
+        photoTexture->root()->adoptDeviceTexture(*photo_->texture()->root());
         photo_->texture()->dispose();
     }
-    photo_ = runtime::make<engine::Image>(engine::Texture::fromBitmapData(photoBitmap_, PHOTO_TEXTURE_SCALE));
+    photo_ = runtime::make<engine::Image>(photoTexture);
     photo_->setPosition(photoPosition_.x, photoPosition_.y);
     photo_->setScaleX(PHOTO_SCALE);
     photo_->setScaleY(PHOTO_SCALE);
@@ -258,6 +260,7 @@ void ShowScreen::placeBackdrop() {
         return;
     }
     Ref<engine::Texture> old(backdrop_->texture());
+    texture->root()->adoptDeviceTexture(*old->root());
     backdrop_->setTexture(texture);
     backdrop_->readjustSize();
     old->dispose();
