@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dressup/avatar/AvatarFixture.h"
 #include "dressup/items/ItemEvent.h"
 #include "dressup/panel/ItemCategoryPanel.h"
@@ -116,11 +118,15 @@ TEST_F(ItemCategoryPanelTest, TouchedTabsAnnounceTheirCategoryWithASparkle) {
 
     frames(2);
     ASSERT_GT(sparkle->currentFrame(), startFrame);
+    // The sparkle follows the tab where its press has just put it: shrunk about its centre, so moved down by
+    // a tenth of its whole-unit resting height.
+    const float restingHeight = std::trunc(tab(*panel, 2).height());
     tapTab(*panel, 2);
     EXPECT_EQ(announced, (std::vector<int>{0, 2}));
     EXPECT_EQ(sparkle->currentFrame(), startFrame) << "restarted from its first frame";
     EXPECT_FLOAT_EQ(sparkle->y(), tabAtChange.y - 170);
-    EXPECT_NEAR(tabAtChange.y, 150, 8) << "tab 2's place, moved a little by its press";
+    EXPECT_FLOAT_EQ(tabAtChange.y, 150 + restingHeight * (1 - dressup::GUIControl::PRESS_SCALE) / 2)
+        << "tab 2's place, moved by its press";
     EXPECT_FALSE(tab(*panel, 0).isSelected());
     EXPECT_TRUE(tab(*panel, 0).touchable());
     EXPECT_TRUE(tab(*panel, 2).isSelected());
