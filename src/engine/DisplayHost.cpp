@@ -37,6 +37,7 @@ DisplayHost::~DisplayHost() {
     runtime::frameEvents().removeEventListener(resetListener_);
     app_.removeRenderer(rendererId_);
     app_.setInputHandler(nullptr);
+    releaseOffscreenTarget(app_.renderer());  // the application may destroy its renderer next
     if (currentHost == this) currentHost = previous_;
     if (!currentHost) Fonts::clearCache();  // the last display goes: nothing draws text any more
 }

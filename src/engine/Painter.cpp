@@ -10,6 +10,44 @@ namespace {
 
 SDL_Renderer* currentContext = nullptr;
 
+// The offscreen target pictures are drawn into, kept for the next picture of the same size on the same
+// renderer, which spares making and zeroing a screen-sized texture for every picture.
+struct OffscreenTarget {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool inUse = false;
+    bool released = false;  // released while a picture was being drawn into it: destroyed when done
+};
+OffscreenTarget offscreen;
+
+// A target for one picture: the kept one when it fits, else a new one that is kept in its place. A picture
+// drawn while another is being drawn (a display object that draws into a bitmap) gets one of its own.
+SDL_Texture* acquireTarget(SDL_Renderer* renderer, int width, int height, bool& kept) {
+    kept = !offscreen.inUse;
+    if (kept && offscreen.texture && offscreen.renderer == renderer && offscreen.width == width &&
+        offscreen.height == height) {
+        offscreen.inUse = true;
+        return offscreen.texture;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target || !kept) return target;
+    // A target of another renderer is left to that renderer, which destroys its textures with it.
+    if (offscreen.texture && offscreen.renderer == renderer) SDL_DestroyTexture(offscreen.texture);
+    offscreen = {renderer, target, width, height, true};
+    return target;
+}
+
+void releaseTarget(SDL_Texture* target, bool kept) {
+    if (!kept) {
+        SDL_DestroyTexture(target);
+        return;
+    }
+    offscreen.inUse = false;
+    if (offscreen.released) releaseOffscreenTarget(offscreen.renderer);
+}
+
 SDL_BlendMode sdlBlend(BlendMode m) {
     switch (m) {
         case BlendMode::Add:
@@ -31,6 +69,16 @@ SDL_Renderer* renderContext() {
 }
 void setRenderContext(SDL_Renderer* renderer) {
     currentContext = renderer;
+}
+
+void releaseOffscreenTarget(SDL_Renderer* renderer) {
+    if (!offscreen.texture || (renderer && offscreen.renderer != renderer)) return;
+    if (offscreen.inUse) {
+        offscreen.released = true;
+        return;
+    }
+    SDL_DestroyTexture(offscreen.texture);
+    offscreen = {};
 }
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -143,12 +191,24 @@ void renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int 
     SDL_Renderer* renderer = renderContext();
     if (!renderer) throw std::runtime_error("render to bitmap: no renderer");
     if (width <= 0 || height <= 0) throw std::runtime_error("render to bitmap: empty size");
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    bool kept = false;
+    SDL_Texture* target = acquireTarget(renderer, width, height, kept);
     if (!target) throw std::runtime_error(std::string("render to bitmap: ") + SDL_GetError());
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_Rect previousClip;
     SDL_RenderGetClipRect(renderer, &previousClip);
+    // Gives the renderer its target and clip back and the offscreen target up, also when drawing throws.
+    struct Restore {
+        SDL_Renderer* renderer;
+        SDL_Texture *previous, *target;
+        SDL_Rect clip;
+        bool kept;
+        ~Restore() {
+            SDL_SetRenderTarget(renderer, previous);
+            SDL_RenderSetClipRect(renderer, SDL_RectEmpty(&clip) ? nullptr : &clip);
+            releaseTarget(target, kept);
+        }
+    } restore{renderer, previous, target, previousClip, kept};
     SDL_SetRenderTarget(renderer, target);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF,
@@ -163,11 +223,8 @@ void renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int 
         painter.popState();
     }
     painter.end();
-    const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out, width * 4);
-    SDL_SetRenderTarget(renderer, previous);
-    SDL_RenderSetClipRect(renderer, SDL_RectEmpty(&previousClip) ? nullptr : &previousClip);
-    SDL_DestroyTexture(target);
-    if (read != 0) throw std::runtime_error(std::string("render to bitmap: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out, width * 4) != 0)
+        throw std::runtime_error(std::string("render to bitmap: ") + SDL_GetError());
     // Blending onto a transparent target leaves colours premultiplied by their coverage: undo it.
     for (std::uint32_t* p = out; p != out + static_cast<std::size_t>(width) * height; ++p) {
         const std::uint32_t a = *p >> 24;

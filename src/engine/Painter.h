@@ -20,6 +20,9 @@ class Texture;
 /// a test. Null when there is none.
 SDL_Renderer* renderContext();
 void setRenderContext(SDL_Renderer* renderer);
+/// Destroys the offscreen target kept for drawing into bitmaps on a renderer (on any when null): its device
+/// was lost or the renderer is about to be destroyed. The next picture makes a new one.
+void releaseOffscreenTarget(SDL_Renderer* renderer = nullptr);
 
 class Painter {
 public:

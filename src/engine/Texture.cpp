@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/BitmapData.h"
+#include "engine/Painter.h"
 
 namespace engine {
 namespace {
@@ -127,6 +128,7 @@ void ConcreteTexture::adoptDeviceTexture(ConcreteTexture& from) {
 }
 
 void ConcreteTexture::forgetDeviceTextures(SDL_Renderer* renderer) {
+    releaseOffscreenTarget(renderer);
     for (ConcreteTexture* t = liveHead; t; t = t->nextLive_)
         if (!renderer || t->deviceRenderer_ == renderer) t->releaseDevice();
 }

@@ -172,6 +172,28 @@ TEST_F(Render, DeviceTexturesAreMadeAgainAfterBeingForgotten) {
     EXPECT_EQ(bitmap->getPixel32(1, 1), 0xFF0000FFu);
 }
 
+// The offscreen target is kept between pictures: each picture still starts from its own background, one of
+// another size gets a target of its size, and a lost device leaves nothing stale behind.
+TEST_F(Render, PicturesDrawnOneAfterAnotherShowOnlyThemselves) {
+    auto red = make<Image>(Texture::fromColor(4, 4, 0xFFFF0000));
+    auto blue = make<Image>(Texture::fromColor(2, 2, 0xFF0000FF));
+    const auto picture = [](engine::DisplayObject& object, int w, int h) {
+        return engine::renderToPixels(object, {}, w, h, 0xFF102030u);
+    };
+    EXPECT_EQ(picture(*red, 8, 8)[1 * 8 + 1], 0xFFFF0000u);
+    auto second = picture(*blue, 8, 8);
+    EXPECT_EQ(second[1 * 8 + 1], 0xFF0000FFu);
+    EXPECT_EQ(second[3 * 8 + 3], 0xFF102030u);  // where the first picture was red
+    const auto small = picture(*red, 6, 3);
+    ASSERT_EQ(small.size(), 18u);
+    EXPECT_EQ(small[2 * 6 + 3], 0xFFFF0000u);
+    EXPECT_EQ(small[2 * 6 + 4], 0xFF102030u);
+    engine::ConcreteTexture::forgetDeviceTextures(renderer_);
+    second = picture(*blue, 8, 8);
+    EXPECT_EQ(second[1 * 8 + 1], 0xFF0000FFu);
+    EXPECT_EQ(second[3 * 8 + 3], 0xFF102030u);
+}
+
 // A bitmap texture replacing one of its size takes its device texture over and shows its own pixels in it,
 // also after a lost device; one of another size makes its own.
 TEST_F(Render, ReplacingTextureShowsItsOwnPixelsInTheAdoptedDeviceTexture) {
