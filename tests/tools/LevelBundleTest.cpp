@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -60,9 +61,9 @@ TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
     // The head mask drawn on the canvas at (180, 80): in hero-texture pixels.
     EXPECT_EQ(catalogue["headmask"]["x"], 80);
     EXPECT_EQ(catalogue["headmask"]["y"], 30);
-    // Two icons in one row, centred in the 480-unit strip, 78 apart.
-    EXPECT_EQ(dress["mx"], 163);
-    EXPECT_EQ(hair["mx"], 241);
+    // Two icons in one row, 72 apart, centred in the 450-unit strip (their 120 px cards show at 76 units).
+    EXPECT_EQ(hair["mx"].get<int>() - dress["mx"].get<int>(), 72);
+    EXPECT_EQ(dress["mx"].get<int>(), 450 - (hair["mx"].get<int>() + 76));
     EXPECT_EQ(dress["my"], hair["my"]);
 
     pugi::xml_document atlas;
@@ -88,38 +89,73 @@ TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
     fs::remove_all(root);
 }
 
-TEST(LevelBundle, GeneratedIconsShrinkForLongCategories) {
-    const fs::path root = freshFolder("level-long");
-    nlohmann::json catalogue = validCatalogue();
-    nlohmann::json& data = catalogue["game"][0]["data"];
-    const fs::path dir = writeLevel(root, catalogue);
-    for (int i = 2; i <= 8; ++i) {
-        const std::string name = "cat03_0" + std::to_string(i);
-        writeText(dir / "items" / (name + ".svg"), rectSvg(480, 1104, 150, 300 + i, 100, 100));
-        data.push_back(item(name, "icon_" + name));
+TEST(LevelBundle, GeneratedIconsOfAnyCategoryLengthFitTheNarrowStrip) {
+    struct Case {
+        int items;
+        int card;      ///< px; over 80 the item list shows it at 76 units, otherwise at its own size
+        int minPitch;  ///< whole units between neighbours' places
+        int maxPitch;
+    };
+    // Six share the large cards; seven and eight get smaller ones that still stand apart; nine spread over
+    // the row.
+    for (const Case c :
+         {Case{6, 120, 72, 72}, Case{7, 56, 60, 60}, Case{8, 49, 53, 53}, Case{9, 48, 47, 48}}) {
+        SCOPED_TRACE(std::to_string(c.items) + " icons");
+        const fs::path root = freshFolder("level-long-" + std::to_string(c.items));
+        nlohmann::json catalogue = validCatalogue();
+        nlohmann::json& data = catalogue["game"][0]["data"];
+        const fs::path dir = writeLevel(root, catalogue);
+        for (int i = 2; i < c.items; ++i) {
+            const std::string name = "cat03_0" + std::to_string(i);
+            writeText(dir / "items" / (name + ".svg"), rectSvg(480, 1104, 150, 300 + i, 100, 100));
+            data.push_back(item(name, "icon_" + name));
+        }
+        nlohmann::json level = nlohmann::json::parse(std::ifstream(dir / "level.json"));
+        level["catalogue"] = catalogue;
+        writeText(dir / "level.json", level.dump());
+        const bake::LevelOutput out = bakeFixture(root, dir);
+        ASSERT_TRUE(out.problems.empty()) << bake::describe(out.problems);
+        const auto members = membersByName(out.bundle);
+        const auto& xml = members.at("itemsalt.xml").bytes;
+        pugi::xml_document atlas;
+        atlas.load_buffer(xml.data(), xml.size());
+        const pugi::xml_node region =
+            atlas.child("TextureAtlas").find_child_by_attribute("name", "icon_cat02_01");
+        ASSERT_TRUE(region);
+        EXPECT_EQ(region.attribute("width").as_int(), c.card);
+        EXPECT_EQ(region.attribute("height").as_int(), c.card);
+
+        const auto& g = members.at("_g").bytes;
+        const nlohmann::json baked = nlohmann::json::parse(g.begin(), g.end());
+        const nlohmann::json& items = baked["game"][0]["data"];
+        ASSERT_EQ(items.size(), static_cast<std::size_t>(c.items));
+        const int shown = c.card > 80 ? 76 : c.card;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const int pitch = items[i]["mx"].get<int>() - items[i - 1]["mx"].get<int>();
+            EXPECT_GE(pitch, c.minPitch) << "after icon " << i - 1;
+            EXPECT_LE(pitch, c.maxPitch) << "after icon " << i - 1;
+        }
+        const int left = items.front()["mx"].get<int>();
+        const int right = 450 - (items.back()["mx"].get<int>() + shown);
+        EXPECT_GE(left, 4);
+        EXPECT_GE(right, 4);
+        EXPECT_LE(std::abs(left - right), 1) << "the row is centred in the 450-unit strip";
+        EXPECT_GE(items.front()["my"].get<int>(), 0);
+        EXPECT_LE(items.front()["my"].get<int>() + shown, 110);
+
+        if (c.card > 80) {
+            // The large card's body is drawn inset, so that neighbours 72 apart stand clear of each other
+            // although each picture shows at 76 units.
+            const auto& png = members.at("itemstxt.png").bytes;
+            const bake::Image page = bake::decodePng(png);
+            const int x = region.attribute("x").as_int(), y = region.attribute("y").as_int();
+            const int mid = c.card / 2;
+            EXPECT_EQ(page.pixel(x + 4, y + mid)[3], 0) << "transparent margin";
+            EXPECT_EQ(page.pixel(x + mid, y + c.card - 5)[3], 0) << "transparent margin";
+            EXPECT_EQ(page.pixel(x + 14, y + mid)[3], 255) << "the card's body";
+        }
+        fs::remove_all(root);
     }
-    nlohmann::json level = nlohmann::json::parse(std::ifstream(dir / "level.json"));
-    level["catalogue"] = catalogue;
-    writeText(dir / "level.json", level.dump());
-    const bake::LevelOutput out = bakeFixture(root, dir);
-    ASSERT_TRUE(out.problems.empty()) << bake::describe(out.problems);
-    const auto members = membersByName(out.bundle);
-    const auto& xml = members.at("itemsalt.xml").bytes;
-    pugi::xml_document atlas;
-    atlas.load_buffer(xml.data(), xml.size());
-    // Nine icons: cards small enough to be shown at their own size (at most 80), spread over the strip.
-    EXPECT_EQ(atlas.child("TextureAtlas")
-                  .find_child_by_attribute("name", "icon_cat03_05")
-                  .attribute("width")
-                  .as_int(),
-              56);
-    const auto& g = members.at("_g").bytes;
-    const nlohmann::json baked = nlohmann::json::parse(g.begin(), g.end());
-    const nlohmann::json& items = baked["game"][0]["data"];
-    EXPECT_EQ(items[1]["mx"].get<int>() - items[0]["mx"].get<int>(), 50);
-    EXPECT_GE(items[0]["mx"].get<int>(), 0);
-    EXPECT_LE(items[8]["mx"].get<int>() + 56, 480);
-    fs::remove_all(root);
 }
 
 struct BrokenCase {

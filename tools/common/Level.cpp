@@ -85,12 +85,42 @@ std::map<std::string, fs::path> sourcesIn(const fs::path& folder) {
     return found;
 }
 
+/// Item-list geometry. The strip is laid out for the narrowest common stage, 450 units wide (9:16 screens);
+/// wider stages show more margin at the right. Icons over 80 px are shown fitted into 76 units, smaller ones
+/// at their own size. Up to six icons share a row of large cards whose body is drawn smaller than the
+/// picture, so that six fit at full sharpness; longer categories get smaller cards at a closer pitch.
+constexpr double kStripWidth = 450, kStripHeight = 110;
+constexpr double kRowWidth = 426;  // from the first card's left edge to the last one's right edge, at most
+constexpr double kCardGap = 4;
+constexpr double kFittedSize = 76;  // what the item list makes of a picture over 80 px
+
+struct StripLayout {
+    int card;          ///< generated icon card in pixels
+    double shown;      ///< its displayed size in units
+    double pitch;      ///< from one icon's left edge to the next one's
+    double bodyShare;  ///< of the card's side that the drawn card takes up (the rest is transparent)
+};
+
+StripLayout stripLayout(std::size_t items) {
+    if (items <= 6) {
+        constexpr double body = 66;
+        return {kIconCardSize, kFittedSize, body + 6, body / kFittedSize};
+    }
+    const double n = static_cast<double>(items);
+    const int card = std::clamp(static_cast<int>((kRowWidth - kCardGap * (n - 1)) / n), 48, 56);
+    // Past eight, the cards spread over the row, overlapping when they must.
+    const double pitch = std::min(card + kCardGap, (kRowWidth - card) / (n - 1));
+    return {card, static_cast<double>(card), pitch, 1};
+}
+
 // The cream card with a rose outline that generated icons sit on, with the cropped worn picture fitted
-// inside.
-Image makeIconCard(const Picture& worn, int size) {
+// inside, centred on a transparent square of layout.card pixels.
+Image makeIconCard(const Picture& worn, const StripLayout& layout) {
+    const int size = layout.card;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    const double inset = size / 60.0, radius = size / 6.0, s = size - 2 * inset;
+    const double body = size * layout.bodyShare;
+    const double inset = (size - body) / 2 + body / 60.0, radius = body / 6.0, s = size - 2 * inset;
     cairo_new_sub_path(cr);
     cairo_arc(cr, inset + s - radius, inset + radius, radius, -M_PI / 2, 0);
     cairo_arc(cr, inset + s - radius, inset + s - radius, radius, 0, M_PI / 2);
@@ -100,12 +130,12 @@ Image makeIconCard(const Picture& worn, int size) {
     cairo_set_source_rgb(cr, 0xFF / 255.0, 0xF6 / 255.0, 0xEC / 255.0);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0xED / 255.0, 0x3A / 255.0, 0x7B / 255.0);
-    cairo_set_line_width(cr, std::max(1.5, size / 40.0));
+    cairo_set_line_width(cr, std::max(1.5, body / 40.0));
     cairo_stroke(cr);
 
     const Rect& c = worn.content;
     // Small items are enlarged a little, never beyond 1.5 times, so that a ring does not turn into a blur.
-    const double inner = size * kIconInnerShare;
+    const double inner = body * kIconInnerShare;
     const double scale = std::min({inner / c.width, inner / c.height, 1.5});
     const double x = (size - c.width * scale) / 2, y = (size - c.height * scale) / 2;
     if (worn.svg) {
@@ -139,22 +169,6 @@ Image makeIconCard(const Picture& worn, int size) {
                                 cairo_image_surface_get_stride(surface));
     cairo_surface_destroy(surface);
     return card;
-}
-
-/// Item-list geometry: the strip is 480 x 110 units; icons over 80 px are shown fitted into 76 units, smaller
-/// ones at their own size. Up to six icons fit one row at full size; more get smaller cards at a closer
-/// pitch.
-constexpr double kStripWidth = 480, kStripHeight = 110;
-struct StripLayout {
-    int card;      ///< generated icon card in pixels
-    double shown;  ///< its displayed size in units
-    double pitch;
-};
-
-StripLayout stripLayout(std::size_t items) {
-    if (items <= 6) return {kIconCardSize, 76, 78};
-    const double pitch = items <= 8 ? 58 : (kStripWidth - 20 - 56) / static_cast<double>(items - 1);
-    return {56, 56, pitch};
 }
 
 void layOutIcons(nlohmann::json& data) {
@@ -278,7 +292,7 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
     if (catalogue.contains("game") && catalogue["game"].is_array()) {
         for (nlohmann::json& category : catalogue["game"]) {
             if (!category.is_object() || !category.contains("data") || !category["data"].is_array()) continue;
-            const int cardSize = stripLayout(category["data"].size()).card;
+            const StripLayout layout = stripLayout(category["data"].size());
             for (nlohmann::json& item : category["data"]) {
                 if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
                 const std::string name = item["name"];
@@ -298,8 +312,8 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
                     Picture icon;
                     icon.name = menu;
                     icon.file = worn->file;
-                    icon.image = makeIconCard(*worn, cardSize);
-                    icon.content = {0, 0, cardSize, cardSize};
+                    icon.image = makeIconCard(*worn, layout);
+                    icon.content = {0, 0, layout.card, layout.card};
                     generated.push_back(std::move(icon));
                 }
             }
