@@ -51,20 +51,25 @@ def rrect_path(x, y, w, h, r):
 # ---------------------------------------------------------------------------------------------------------------
 # Game screen pictures
 
+# The frame is 480 units wide but the stage of a 9:16 screen only 450: its right border is drawn at 450 and the
+# 30 units past it are a plain band of the frame's colour, which on a 480-unit stage reads as a wider margin.
+FRAME_RIGHT = 450
+
+
 @picture("img_window", 480, 800)
 def _window(s):
-    inner = (5, 5, 470, 684, 22)
+    inner = (5, 5, FRAME_RIGHT - 10, 684, 22)
     frame_d = "M0 0 H480 V800 H0 Z " + rrect_path(*inner)
     s.add(path(frame_d, fill=CREAM, extra='fill-rule="evenodd"'))
     s.add(path(rrect_path(*inner), fill="none", stroke=ROSE, sw=3))
-    s.add(path(rrect_path(8.5, 8.5, 463, 677, 19), fill="none", stroke=lighter(ROSE, 0.55), sw=1.2,
+    s.add(path(rrect_path(8.5, 8.5, FRAME_RIGHT - 17, 677, 19), fill="none", stroke=lighter(ROSE, 0.55), sw=1.2,
                extra='stroke-dasharray="5 4"'))
-    # Bunting across the top between the tab column and the round buttons.
+    # Bunting across the top between the tab column and the frame's right border.
     cols = [ROSE, MINT, GOLD, SKY, CORAL]
-    x0, x1 = 100, 410
+    x0, x1 = 100, 430
     s.add(path("M%s 9 Q%s 22 %s 9" % (f(x0), f((x0 + x1) / 2), f(x1)), fill="none", stroke=darker(CREAM, 0.35),
                sw=1.2))
-    n = 11
+    n = 12
     for i in range(n):
         t = (i + 0.5) / n
         x = x0 + (x1 - x0) * t
@@ -127,16 +132,24 @@ def _tab_on(s):
     s.add(icon.heart(57, 12, 6, fill=ROSE, stroke=WHITE, sw=1.5))
 
 
-@picture("img_invBg", 70, 440)
+# The worn-items column: its background, the scroll window inside it and the show button below.
+COLUMN_H = 340
+SCROLL_H = COLUMN_H - 16
+SHOW_BUTTON_Y = COLUMN_H + 6
+INVENTORY_H = SHOW_BUTTON_Y + 80
+
+
+@picture("img_invBg", 70, INVENTORY_H)
 def _inv_bg(s):
-    s.add(rect(2, 3, 68, 356, 18, fill="#3A2038", opacity=0.12))
-    s.add(rect(1, 0, 67, 354, 18, fill="#EFFBF7", stroke=darker(MINT, 0.15), sw=2.5))
-    s.add(rect(6, 5, 57, 344, 13, fill="none", stroke=lighter(MINT, 0.2), sw=1.2, extra='stroke-dasharray="5 4"'))
+    s.add(rect(2, 3, 68, COLUMN_H + 2, 18, fill="#3A2038", opacity=0.12))
+    s.add(rect(1, 0, 67, COLUMN_H, 18, fill="#EFFBF7", stroke=darker(MINT, 0.15), sw=2.5))
+    s.add(rect(6, 5, 57, COLUMN_H - 10, 13, fill="none", stroke=lighter(MINT, 0.2), sw=1.2,
+               extra='stroke-dasharray="5 4"'))
 
 
-@picture("img_scrollTrack", 4, 340)
+@picture("img_scrollTrack", 4, SCROLL_H)
 def _track(s):
-    s.add(rect(0, 0, 4, 340, 2, fill=lighter(MINT, 0.4)))
+    s.add(rect(0, 0, 4, SCROLL_H, 2, fill=lighter(MINT, 0.4)))
 
 
 @picture("img_scrollThumb", 4, 60)
@@ -159,37 +172,39 @@ def _inv_frame(s):
     s.add(rect(5, 5, 53, 48, 9, fill="none", stroke=lighter(MINT, 0.35), sw=1, extra='stroke-dasharray="3 3"'))
 
 
+ROUND = 44  # the four small round buttons, drawn on a 50-unit grid and scaled to this size
+
+
 def small_round(s, colour, draw):
-    s.add(round_button(s, 25, 25, 24, colour))
-    s.add(draw)
+    s.add(group([round_button(s, 25, 25, 24, colour), draw], transform="scale(%s)" % f(ROUND / 50)))
 
 
-@picture("img_btn_settings", 50, 50)
+@picture("img_btn_settings", ROUND, ROUND)
 def _settings(s):
     small_round(s, MINT, icon.gear(25, 24, 13, WHITE, darker(MINT, 0.3)))
 
 
-@picture("img_btn_settingsOn", 50, 50)
+@picture("img_btn_settingsOn", ROUND, ROUND)
 def _settings_on(s):
     small_round(s, ROSE, icon.gear(25, 24, 13, WHITE, darker(ROSE, 0.3)))
 
 
-@picture("img_btn_soundOn", 50, 50)
+@picture("img_btn_soundOn", ROUND, ROUND)
 def _sound_on(s):
     small_round(s, SKY, icon.speaker(22, 24, 12, WHITE))
 
 
-@picture("img_btn_soundOff", 50, 50)
+@picture("img_btn_soundOff", ROUND, ROUND)
 def _sound_off(s):
     small_round(s, "#B9AEB8", icon.speaker(21, 24, 12, WHITE, muted=True, mark=ROSE))
 
 
-@picture("img_btn_idea", 50, 50)
+@picture("img_btn_idea", ROUND, ROUND)
 def _idea(s):
     small_round(s, "#FFB938", icon.bulb(25, 25, 14, WHITE, darker("#FFB938", 0.35)))
 
 
-@picture("img_btn_reset", 50, 50)
+@picture("img_btn_reset", ROUND, ROUND)
 def _reset(s):
     small_round(s, CORAL, icon.reset_arrow(25, 25, 14, WHITE))
 
@@ -387,7 +402,16 @@ def strip_names(node):
 
 
 ICON_STRIP_Y = 690
-INVENTORY_Y = 250
+# The column ends on the icon strip. Its x is set by the game to the stage width - 70; its parts are drawn 12
+# units left of the sprite's origin so that it keeps a margin at the right, also when a 3:4 screen shrinks it
+# (the shrunk column moves right by a share of its measured width, which includes the gift box at x = -70).
+INVENTORY_Y = ICON_STRIP_Y - INVENTORY_H
+INVENTORY_SHIFT = -12
+# The four round buttons: a 2 x 2 block at the upper right, between the heroine's head and the worn-items
+# column. On a 3:4 screen they move up by 160 with the frame, so the block starts below y = 160.
+ROUND_GAP = 4
+ROUND_X = (438 - 2 * ROUND - ROUND_GAP, 438 - ROUND)
+ROUND_Y = (INVENTORY_Y - 6 - 2 * ROUND - ROUND_GAP, INVENTORY_Y - 6 - ROUND)
 
 
 def spr_game():
@@ -398,13 +422,13 @@ def spr_game():
         sprite("buttonPlaceHolder", 4, 0, []),
     ])
     inventory = sprite("inventory", 410, INVENTORY_Y, [
-        image("", "img_invBg"),
-        sprite("scrollPane", 3, 8, [
-            {"type": "quad", "name": "content", "x": 0, "y": 0, "width": 64, "height": 338, "color": "#FFFFFF",
-             "alpha": 0, "touchable": False},
+        image("", "img_invBg", INVENTORY_SHIFT, 0),
+        sprite("scrollPane", INVENTORY_SHIFT + 3, 8, [
+            {"type": "quad", "name": "content", "x": 0, "y": 0, "width": 64, "height": SCROLL_H,
+             "color": "#FFFFFF", "alpha": 0, "touchable": False},
             sprite("scrollBar", 62, 0, [image("track", "img_scrollTrack"), image("thumb", "img_scrollThumb")]),
         ]),
-        button("showButton", 0, 360, "img_btn_show"),
+        button("showButton", INVENTORY_SHIFT, SHOW_BUTTON_Y, "img_btn_show"),
     ])
     landing = sprite("landingScreen", 0, 0, [
         button("playButton", 130, 520, "img_btn_play"),
@@ -430,10 +454,11 @@ def spr_game():
         sprite("itemList", 0, ICON_STRIP_Y, []),
         landing,
         show,
-        button("ideaButton", 424, 126, "img_btn_idea"),
-        button("resetButton", 424, 182, "img_btn_reset"),
-        toggle("soundToggle", 424, 70, "img_btn_soundOff", "img_btn_soundOn"),
-        toggle("settingsButton", 424, 14, "img_btn_settingsOn", "img_btn_settings"),
+        # Settings at the block's top right, the sound toggle below it, idea and reset in the left column.
+        button("ideaButton", ROUND_X[0], ROUND_Y[0], "img_btn_idea"),
+        button("resetButton", ROUND_X[0], ROUND_Y[1], "img_btn_reset"),
+        toggle("soundToggle", ROUND_X[1], ROUND_Y[1], "img_btn_soundOff", "img_btn_soundOn"),
+        toggle("settingsButton", ROUND_X[1], ROUND_Y[0], "img_btn_settingsOn", "img_btn_settings"),
     ]}
 
 

@@ -12,8 +12,14 @@ using screentest::GameScreenTest;
 using screentest::PHONE;
 using screentest::TABLET;
 
-// The parts' places in "spr_game" that the layout moves.
-constexpr float WINDOW_Y = 0, LIST_Y = 690, SETTINGS_Y = 14;
+// Where a part stands in a fresh "spr_game", before any layout moves it.
+float skinY(const std::string& part) {
+    const Ref<engine::DisplayObject> skin = dressup::GuiLibrary::create("spr_game");
+    const auto* sprite = dynamic_cast<const engine::DisplayObjectContainer*>(skin.get());
+    const engine::DisplayObject* found = sprite ? sprite->getChildByName(part) : nullptr;
+    EXPECT_NE(found, nullptr) << part;
+    return found ? found->y() : 0;
+}
 
 class GameScreenLayoutTest : public GameScreenTest,
                              public ::testing::WithParamInterface<screentest::Shape> {};
@@ -26,9 +32,33 @@ TEST_P(GameScreenLayoutTest, FitsTheScreenAndDressesAFullOutfit) {
     if (IsSkipped() || HasFatalFailure()) return;
     const int expected = shape.aspect > 0.6 ? -160 : 0;
     EXPECT_EQ(screen->hOffset, expected);
-    EXPECT_FLOAT_EQ(screen->window->y(), WINDOW_Y + expected);
-    EXPECT_FLOAT_EQ(screen->itemList->y(), LIST_Y + expected);
-    EXPECT_FLOAT_EQ(screen->settingsButton->y(), SETTINGS_Y + expected);
+    for (const auto& [part, moved] : std::initializer_list<std::pair<const char*, engine::DisplayObject*>>{
+             {"window", screen->window.get()},
+             {"itemList", screen->itemList.get()},
+             {"settingsButton", screen->settingsButton.get()},
+             {"soundToggle", screen->soundToggle.get()},
+             {"ideaButton", screen->ideaButton.get()},
+             {"resetButton", screen->resetButton.get()}})
+        EXPECT_FLOAT_EQ(moved->y(), skinY(part) + expected) << part;
+
+    // What the player touches lies wholly on the stage: the round buttons (shown or not), the worn-items
+    // column with its show button, and every icon of the strip.
+    const float stageW = float(screen->stage()->stageWidth()), stageH = float(screen->stage()->stageHeight());
+    auto expectOnStage = [&](const engine::DisplayObject& part, const std::string& what) {
+        const engine::Rectangle box = part.getBounds(screen->stage());
+        EXPECT_GE(box.left(), 0) << what;
+        EXPECT_GE(box.top(), 0) << what;
+        EXPECT_LE(box.right(), stageW) << what;
+        EXPECT_LE(box.bottom(), stageH) << what;
+    };
+    for (const engine::DisplayObject* button : std::initializer_list<const engine::DisplayObject*>{
+             screen->settingsButton.get(), screen->soundToggle.get(), screen->ideaButton.get(),
+             screen->resetButton.get()})
+        expectOnStage(*button, button->name());
+    expectOnStage(*screen->inventory, "inventory");
+    ASSERT_GT(screen->itemList->numChildren(), 0);
+    for (int i = 0; i < screen->itemList->numChildren(); ++i)
+        expectOnStage(*screen->itemList->getChildAt(i), "icon " + std::to_string(i));
     EXPECT_FLOAT_EQ(screen->bg()->y(), float(expected));
     EXPECT_FLOAT_EQ(screen->cat->y(), 500.0f + expected);
 
