@@ -104,9 +104,13 @@ void AppFrameBase::onKeyDown(runtime::Event& event) {
 void AppFrameBase::onUserPressBack() {
     const Ref<runtime::NativeUtilityExtension>& alert = runtime::extensions().nativeUtility;
     if (!alert || !alert->isSupported()) return;  // no dialog: the back key is swallowed
+    // One question at a time: presses while it is open would stack dialogs the player has to answer each.
+    if (askingToExit_) return;
+    askingToExit_ = true;
     Ref<AppFrameBase> self(this);
     alert->alert(i18n("退出游戏"), i18n("确认要退出游戏么？"), {i18n("确定"), i18n("取消")},
                  [self](int index) {
+                     self->askingToExit_ = false;
                      if (index == 0) self->exit();
                  });
 }

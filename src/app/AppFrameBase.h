@@ -62,6 +62,7 @@ private:
     std::unique_ptr<DebugPhotoHooks> photoHooks_;
     runtime::ListenerId addedListener_ = 0;
     std::vector<runtime::ListenerId> nativeAppListeners_;
+    bool askingToExit_ = false;  ///< the back key's exit question is open
 };
 
 }  // namespace dressup

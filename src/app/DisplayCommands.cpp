@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/DevAidsCommands.h"
+#include "app/FaultCommands.h"
 #include "engine/Button.h"
 #include "engine/DisplayHost.h"
 #include "engine/Fonts.h"
@@ -298,6 +299,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
     auto demo = std::make_shared<std::unique_ptr<DemoScene>>();
 
     registerDevAidsCommands(runner);
+    registerFaultCommands(runner);
 
     runner.registerCommand("engine-demo", [demo](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 0, 0, "engine-demo");

@@ -101,11 +101,13 @@ public:
     void alert(const std::string& t, const std::string& m, const std::vector<std::string>& b,
                std::function<void(int)> a) override {
         title = t, message = m, buttons = b, answer = std::move(a);
+        ++asked;
     }
     bool openStorePage(const std::string&) override { return false; }
     std::string title, message;
     std::vector<std::string> buttons;
     std::function<void(int)> answer;
+    int asked = 0;
 };
 
 TEST_F(FrameTest, BackKeyAsksBeforeQuittingAndOnlyTheFirstButtonQuits) {
@@ -120,6 +122,12 @@ TEST_F(FrameTest, BackKeyAsksBeforeQuittingAndOnlyTheFirstButtonQuits) {
     EXPECT_EQ(alert->title, "退出游戏");
     EXPECT_EQ(alert->message, "确认要退出游戏么？");
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"确定", "取消"}));
+    // Presses while the question is open ask nothing more, and the system still does not close.
+    for (int i = 0; i < 3; ++i) {
+        runtime::KeyboardEvent more("keyDown", runtime::Keyboard::BACK, 0);
+        EXPECT_FALSE(application.dispatchKey(more));
+    }
+    EXPECT_EQ(alert->asked, 1);
     alert->answer(1);
     steps(2);
     EXPECT_FALSE(application.exitRequested());
@@ -128,6 +136,7 @@ TEST_F(FrameTest, BackKeyAsksBeforeQuittingAndOnlyTheFirstButtonQuits) {
 
     runtime::KeyboardEvent again("keyDown", runtime::Keyboard::BACK, 0);
     application.dispatchKey(again);
+    EXPECT_EQ(alert->asked, 2) << "answered questions are asked again";
     alert->answer(0);
     EXPECT_TRUE(application.exitRequested());
     EXPECT_EQ(application.exitCode(), 0);
