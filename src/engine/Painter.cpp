@@ -1,5 +1,6 @@
 #include "engine/Painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -46,6 +47,26 @@ void releaseTarget(SDL_Texture* target, bool kept) {
     }
     offscreen.inUse = false;
     if (offscreen.released) releaseOffscreenTarget(offscreen.renderer);
+}
+
+// Blending onto a transparent target leaves colours premultiplied by their coverage: undo it. Pictures on an
+// opaque background are opaque almost everywhere, so whole blocks of opaque pixels are passed over after one
+// check that the compiler vectorises.
+void unpremultiply(std::uint32_t* pixels, std::size_t count) {
+    constexpr std::size_t BLOCK = 64;
+    for (std::size_t start = 0; start < count; start += BLOCK) {
+        const std::size_t end = std::min(count, start + BLOCK);
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (std::size_t i = start; i < end; ++i) all &= pixels[i];
+        if (all >> 24 == 255) continue;
+        for (std::size_t i = start; i < end; ++i) {
+            std::uint32_t& p = pixels[i];
+            const std::uint32_t a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            p = a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+        }
+    }
 }
 
 SDL_BlendMode sdlBlend(BlendMode m) {
@@ -225,13 +246,7 @@ void renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int 
     painter.end();
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out, width * 4) != 0)
         throw std::runtime_error(std::string("render to bitmap: ") + SDL_GetError());
-    // Blending onto a transparent target leaves colours premultiplied by their coverage: undo it.
-    for (std::uint32_t* p = out; p != out + static_cast<std::size_t>(width) * height; ++p) {
-        const std::uint32_t a = *p >> 24;
-        if (a == 0 || a == 255) continue;
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        *p = a << 24 | un(*p >> 16 & 0xFF) << 16 | un(*p >> 8 & 0xFF) << 8 | un(*p & 0xFF);
-    }
+    unpremultiply(out, static_cast<std::size_t>(width) * height);
 }
 
 std::vector<std::uint32_t> renderToPixels(DisplayObject& object, const Matrix& matrix, int width, int height,

@@ -194,6 +194,34 @@ TEST_F(Render, PicturesDrawnOneAfterAnotherShowOnlyThemselves) {
     EXPECT_EQ(second[3 * 8 + 3], 0xFF102030u);
 }
 
+// Read-back colours are straight alpha wherever coverage is partial: in a run that is otherwise opaque, in
+// the short last run of a picture and next to fully transparent pixels.
+TEST_F(Render, PicturesReadBackStraightAlphaAmongOpaquePixels) {
+    auto root = make<Sprite>();
+    auto solid = make<Quad>(70, 3, 0x00FF00);
+    auto half = make<Quad>(30, 2, 0xFF0000);
+    half->setX(70);
+    half->setAlpha(0.5f);
+    auto dot = make<Quad>(1, 1, 0x0000FF);
+    dot->setPosition(10, 1);
+    dot->setAlpha(0.5f);
+    root->addChild(solid);
+    root->addChild(half);
+    root->addChild(dot);
+    const auto pixels = engine::renderToPixels(*root, {}, 100, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool translucentBlue = x == 10 && y == 1;
+            // Blue half over opaque green stays opaque: (0, 127 or 128, 127 or 128).
+            const std::uint32_t expected = x < 70  ? (translucentBlue ? pixels[100 + 10] : 0xFF00FF00u)
+                                           : y < 2 ? 0x80FF0000u
+                                                   : 0u;
+            ASSERT_EQ(pixels[std::size_t(y) * 100 + std::size_t(x)], expected) << x << ", " << y;
+        }
+    EXPECT_EQ(pixels[100 + 10] >> 24, 0xFFu);
+    EXPECT_NEAR(int(pixels[100 + 10] & 0xFF), 128, 1);
+}
+
 // A bitmap texture replacing one of its size takes its device texture over and shows its own pixels in it,
 // also after a lost device; one of another size makes its own.
 TEST_F(Render, ReplacingTextureShowsItsOwnPixelsInTheAdoptedDeviceTexture) {
