@@ -2,6 +2,7 @@
 // left through the level's own way back (the pop that disposes it): the time one visit takes on virtual
 // frames, and the process memory before the first visit, after the first and after the twentieth, with the
 // registry size and the live texture count, which must come back to their values before the first visit.
+// Prints "bench level_cycles ..." (the visit time) and "bench level_cycles_memory ..." (resident KB).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "engine/Fonts.h"
 #include "engine/Stage.h"
 #include "engine/Texture.h"
+#include "publishing/Managed.h"
 #include "resources/BundleRes.h"
 #include "resources/ImageRes.h"
 #include "resources/ResManager.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr const char* LEVEL = "F808072C-20F2-4D64-871D-FFF32F3A7E25";
 constexpr int VISITS = 20;
+// Resident memory after the last visit may exceed that after the first by this factor at most.
+constexpr double MEMORY_GOAL = 1.10;
 
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -99,6 +103,10 @@ int main() {
     auto map = runtime::make<dressup::BaseScene>();
     root->addChild(map);
 
+    // The inventory's gift box and the landing screen's logo draw from two atlases that the publishing layer
+    // keeps for the whole run once made; they are no level's content, so they exist before the first visit.
+    dressup::embeddedAtlas("promotion");
+    dressup::embeddedAtlas("logo");
     const Footprint before = footprint();
     const long rssBefore = residentKb();
     long rssFirst = 0;
@@ -130,6 +138,10 @@ int main() {
     std::sort(visits.begin(), visits.end());
     const double median = visits[visits.size() / 2];
     std::printf("bench level_cycles value=%.3f floor=none ratio=none goal=none\n", median);
+    // The memory line: the process after twenty visits against the process after the first, which has
+    // already paid for everything a visit keeps for the run (allocator pools, decoders, fonts).
+    std::printf("bench level_cycles_memory value=%ld floor=%ld ratio=%.3f goal=%.2f\n", rssAfter, rssFirst,
+                double(rssAfter) / double(rssFirst), MEMORY_GOAL);
     std::printf(
         "  one visit (enter, load, build, leave) %.1f ms median of %d; process memory %ld KB before, %ld KB "
         "after the first visit, %ld KB after the last; registry %zu -> %zu -> %zu, live textures %d -> %d -> "
@@ -142,5 +154,5 @@ int main() {
     engine.reset();
     host.reset();
     runtime::setConsoleEcho(true);
-    return before.registered == after.registered && first.textures == after.textures ? 0 : 1;
+    return before.registered == after.registered && before.textures == after.textures ? 0 : 1;
 }
