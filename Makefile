@@ -41,11 +41,11 @@ fuzz: deps
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The whole program's fault runs at full length: 50 kills at random moments, ten virtual minutes of touch
-# storms per screen (`make test` runs 3 kills and 20 seconds).
+# storms per screen, the level's game screen included (`make test` runs 3 kills and 20 seconds).
 fault: deps
 	$(CMAKE) -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON
 	$(CMAKE) --build $(TEST_BUILD) -j$(JOBS) --target test_reliability bake
-	cd $(TEST_BUILD) && DRESSUP_FAULT_KILLS=50 DRESSUP_FAULT_STORM_MS=600000 bin/test_reliability --gtest_filter='ProgramFaults.*'
+	cd $(TEST_BUILD) && DRESSUP_FAULT_KILLS=50 DRESSUP_FAULT_STORM_MS=600000 bin/test_reliability --gtest_filter='ProgramFaults.*:LevelFaults.TouchStorms*'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

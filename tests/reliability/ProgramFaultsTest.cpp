@@ -15,15 +15,11 @@
 
 #include "reliability/FaultServer.h"
 #include "reliability/ProgramRun.h"
+#include "reliability/RunChecks.h"
 #include "support/TempDir.h"
 
 namespace reliability {
 namespace {
-
-int envInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
 
 class ProgramFaults : public ::testing::Test {
 protected:
@@ -43,31 +39,6 @@ protected:
                               "net.totalTimeoutMs=1500"})
             o.insert(o.end(), {"--set", s});
         return o;
-    }
-
-    static void expectClean(const ProgramResult& r, const std::string& what) {
-        EXPECT_EQ(r.signal, 0) << what << "\n" << r.output;
-        EXPECT_FALSE(r.timedOut) << what;
-        EXPECT_FALSE(r.faultReported()) << what << "\n" << r.output;
-    }
-
-    /// Every local store parses as a store, and every file of the log folder can be read.
-    static void expectStorageReadable(const fs::path& storage, const std::string& what) {
-        if (fs::exists(storage / "stores")) {
-            for (const auto& f : fs::directory_iterator(storage / "stores")) {
-                if (f.path().extension() != ".json") continue;
-                const auto doc = nlohmann::json::parse(readText(f.path()), nullptr, false);
-                EXPECT_TRUE(doc.is_object() && doc.value("format", "") == "dressup-store")
-                    << what << ": " << f.path();
-            }
-        }
-        if (fs::exists(storage / "log")) {
-            for (const auto& f : fs::recursive_directory_iterator(storage / "log")) {
-                if (f.is_regular_file()) {
-                    EXPECT_TRUE(std::ifstream(f.path()).good()) << what << ": " << f.path();
-                }
-            }
-        }
     }
 
     /// The launch counter of the statistics store.
@@ -203,25 +174,6 @@ TEST_F(ProgramFaults, KilledAtRandomMomentsTheNextStartReachesTheTitleWithReadab
         expectClean(next, "the start after a kill at " + std::to_string(at) + " ms");
         EXPECT_EQ(next.status, 0) << "kill at " << at << " ms\n" << next.output;
     }
-}
-
-// Random pointer input: many fingers, presses and releases off the screen, moves and releases without a
-// press. Every finger is released at the end.
-std::string touchStorm(unsigned seed, int virtualMs) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> x(-100, 640), y(-100, 1060), finger(0, 9), kind(0, 9), pause(0, 3);
-    std::ostringstream s;
-    for (int elapsed = 0; elapsed < virtualMs;) {
-        const int k = kind(random);
-        const char* what = k < 3 ? "down" : k < 7 ? "move" : "up";
-        s << what << ' ' << x(random) << ' ' << y(random) << ' ' << finger(random) << '\n';
-        if (const int frames = pause(random); frames > 0) {
-            s << "frames " << frames << '\n';
-            elapsed += frames * 1000 / 60;
-        }
-    }
-    for (int f = 0; f <= 9; ++f) s << "up 600 1000 " << f << '\n';
-    return s.str();
 }
 
 TEST_F(ProgramFaults, TouchStormsOverTheTitleAndTheMapLeaveAWorkingGame) {
