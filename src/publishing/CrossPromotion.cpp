@@ -26,6 +26,10 @@ namespace dressup {
 
 namespace {
 
+// The background's top-right corner relative to the close button's origin, and how far inside that corner
+// the close picture keeps, all in the background's unscaled units.
+constexpr float CLOSE_CORNER_X = 20, CLOSE_CORNER_Y = 10, CLOSE_INSET = 8;
+
 std::vector<std::string> splitAtCommas(const std::string& text) {
     std::vector<std::string> items;
     std::size_t start = 0;
@@ -201,7 +205,12 @@ CrossPromotionWindow::CrossPromotionWindow() {
     addChild(grid_);
     close_ = runtime::make<engine::Sprite>();
     close_->setName("closeButton");
-    close_->addChild(runtime::make<engine::Image>(embeddedTexture("cp_close")));
+    // The button's origin lies 20 units left of the background's right edge and 10 above its top; its
+    // picture hangs from there so that it sits inside the window's top-right corner, never past it.
+    auto closePicture = runtime::make<engine::Image>(embeddedTexture("cp_close"));
+    closePicture->setPosition(CLOSE_CORNER_X - closePicture->width() - CLOSE_INSET,
+                              CLOSE_CORNER_Y + CLOSE_INSET);
+    close_->addChild(closePicture);
     addChild(close_);
     close_->addEventListener(engine::NativeStage::CLICK, [this](runtime::Event&) {
         engine::DisplayObjectContainer* p = parent();

@@ -105,6 +105,30 @@ TEST_F(CrossPromotionTest, LandscapeKeepsAMarginOfTwentyTwoPercent) {
     EXPECT_FLOAT_EQ(close->x(), bg->x() + 460 - 20 * scale);
 }
 
+TEST_F(CrossPromotionTest, TheCloseButtonSitsInsideTheWindowsTopRightCornerOnEveryScreen) {
+    attachWith({});
+    ASSERT_TRUE(until([&] { return filled(); }));
+    auto* window = pub::promotionWindow();
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{540, 960}, {600, 800}, {480, 800}, {800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        window->removeFromParent();
+        stage->setWindowSize(w, h);
+        stage->addChild(window);
+        const engine::Rectangle bg = window->background()->getBounds(stage.get());
+        const engine::Rectangle close = window->closeButton()->getBounds(stage.get());
+        const float scale = window->background()->scaleX();
+        EXPECT_FLOAT_EQ(window->closeButton()->x(), bg.right() - 20 * scale) << "placed by the window's rule";
+        EXPECT_FLOAT_EQ(window->closeButton()->y(), bg.top() - 10 * scale);
+        EXPECT_GE(close.left(), 0);
+        EXPECT_LE(close.right(), float(w)) << "on screen";
+        EXPECT_LE(close.right(), bg.right()) << "inside the window";
+        EXPECT_GE(close.top(), bg.top());
+        EXPECT_GT(close.right(), bg.right() - 20 * scale) << "in its top-right corner";
+        EXPECT_LT(close.top(), bg.top() + 20 * scale);
+    }
+}
+
 TEST_F(CrossPromotionTest, ManagedButtonsAppearWithTheFeedAndKeepTheirFirstActions) {
     auto early = runtime::make<engine::Sprite>();
     int shows = 0, hides = 0, laterShows = 0;
