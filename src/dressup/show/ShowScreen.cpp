@@ -43,11 +43,15 @@ AxisTable axisTable(int sourceSize, int targetSize, float s, float offset) {
     return t;
 }
 
-// Mixes two colours with weight w (0..256) for b, two channels per multiply.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8 & 0xFF00FF;
-    const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8 & 0x00FF00;
-    return rb | g;
+// Mixes two rows of n colours byte by byte, each pair with its own weight (0..256) for the second; the
+// weights come one per byte. Same bytes as mixing each colour's channels with its weight.
+void mixRowsAcross(const std::uint32_t* first, const std::uint32_t* second, const std::uint16_t* weights,
+                   std::uint32_t* out, std::size_t n) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* o = reinterpret_cast<std::uint8_t*>(out);
+    for (std::size_t i = 0; i < 4 * n; ++i)
+        o[i] = std::uint8_t(std::uint16_t(a[i] * (256 - weights[i]) + b[i] * weights[i]) >> 8);
 }
 
 // Mixes two rows of n colours with weight w (0..256) for the second, byte by byte (each product fits 16 bits,
@@ -78,13 +82,22 @@ void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float
     std::vector<std::uint32_t> buffers[2] = {std::vector<std::uint32_t>(span),
                                              std::vector<std::uint32_t>(span)};
     int buffered[2] = {-1, -1};
+    // Across a row: the two source colours of each target pixel are gathered, then mixed byte by byte.
+    std::vector<std::uint32_t> left(span), right(span);
+    std::vector<std::uint16_t> weights(4 * span);
+    for (std::size_t j = 0; j < span; ++j)
+        std::fill_n(weights.begin() + std::ptrdiff_t(4 * j), 4, std::uint16_t(xs.weight[j]));
     auto rowAcross = [&](int row, int keep) -> const std::uint32_t* {
         for (int b = 0; b < 2; ++b)
             if (buffered[b] == row) return buffers[b].data();
         const int b = buffered[0] == keep ? 1 : 0;
         const std::uint32_t* line = src + std::size_t(row) * sw;
+        for (std::size_t j = 0; j < span; ++j) {
+            left[j] = line[xs.i0[j]];
+            right[j] = line[xs.i1[j]];
+        }
         std::uint32_t* into = buffers[b].data();
-        for (std::size_t j = 0; j < span; ++j) into[j] = mix(line[xs.i0[j]], line[xs.i1[j]], xs.weight[j]);
+        mixRowsAcross(left.data(), right.data(), weights.data(), into, span);
         buffered[b] = row;
         return into;
     };
