@@ -13,17 +13,6 @@
 
 namespace feedserver {
 
-namespace {
-constexpr int TILE = 256;
-constexpr int TILES_PER_ROW = 4;
-}  // namespace
-
-std::uint32_t tileColor(int index) {
-    static const std::uint32_t palette[] = {0xE85D75, 0x4FA3E0, 0x6CC56C, 0xF2B134, 0x9B6CD6,
-                                            0x3CC4B4, 0xF27A3A, 0x7A8CA8, 0xD65CB4, 0x8FB339};
-    return palette[index % 10];
-}
-
 struct FeedServer::State {
     httplib::Server server;
     std::thread thread;
@@ -170,29 +159,12 @@ std::string FeedServer::promotionFeedBody() const {
 
 std::vector<std::uint8_t> FeedServer::sheetPng() const {
     const FeedAnswers a = answers();
-    int tiles = a.sheetTiles > 0 ? a.sheetTiles
-                                 : (a.promotionLinks.empty() ? a.promotionEntries
-                                                             : static_cast<int>(a.promotionLinks.size()));
-    tiles = std::max(tiles, 1);
-    const int columns = std::min(tiles, TILES_PER_ROW);
-    const int rows = (tiles + TILES_PER_ROW - 1) / TILES_PER_ROW;
-    const int width = columns * TILE, height = rows * TILE;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
-    for (int t = 0; t < tiles; ++t) {
-        const int ox = (t % TILES_PER_ROW) * TILE, oy = (t / TILES_PER_ROW) * TILE;
-        const std::uint32_t color = 0xFF000000 | tileColor(t);
-        for (int y = 0; y < TILE; ++y) {
-            for (int x = 0; x < TILE; ++x) {
-                const bool border = x < 8 || y < 8 || x >= TILE - 8 || y >= TILE - 8;
-                // t + 1 white dots along the middle tell the tiles apart by eye.
-                const int dot = (x - 24) / 24;
-                const bool mark = y >= 112 && y < 144 && x >= 24 && dot <= t && dot < 9 && (x - 24) % 24 < 16;
-                pixels[static_cast<std::size_t>(oy + y) * width + ox + x] =
-                    border ? 0xFF303030 : (mark ? 0xFFFFFFFF : color);
-            }
-        }
-    }
-    return runtime::encodePng(pixels.data(), width, height, false);
+    const int tiles =
+        a.sheetTiles > 0
+            ? a.sheetTiles
+            : (a.promotionLinks.empty() ? a.promotionEntries : static_cast<int>(a.promotionLinks.size()));
+    const IconSheet sheet = drawIconSheet(tiles);
+    return runtime::encodePng(sheet.pixels.data(), sheet.width, sheet.height, false);
 }
 
 void FeedServer::wait() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "IconSheet.h"
+
 namespace feedserver {
 
 /// One network entry of the ad feed. A missing optional field is left out of the JSON.
@@ -95,8 +97,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-/// The colour of tile i on the generated sheet (0xRRGGBB), so tests can tell tiles apart.
-std::uint32_t tileColor(int index);
 
 }  // namespace feedserver

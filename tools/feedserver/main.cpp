@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         running = &server;
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        // Drawn before the port is announced, so the game's first request for the icons is answered at once.
+        server.sheetPng();
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
         std::printf("feedserver: listening on %s\n", server.host().c_str());
         std::fflush(stdout);
