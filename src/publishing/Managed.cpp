@@ -82,8 +82,16 @@ void Managed::apply(Entry& entry) {
     if (action) action();
 }
 
+void Managed::forgetReleased() {
+    // An object that was disposed, or that nothing but this registry still holds, can never be shown again;
+    // keeping it would keep a left level's controls, and what their actions hold, alive for the whole run.
+    std::erase_if(entries_,
+                  [](const Entry& e) { return e.object->isDisposed() || e.object->refCount() == 1; });
+}
+
 bool Managed::add(Ref<engine::DisplayObject> object, Action onShow, Action onHide) {
     if (!object) return false;
+    forgetReleased();
     object->setVisible(visible_);
     if (contains(object.get())) return false;
     entries_.push_back({object, std::move(onShow), std::move(onHide)});
@@ -93,6 +101,7 @@ bool Managed::add(Ref<engine::DisplayObject> object, Action onShow, Action onHid
 
 void Managed::updateAll(bool visible) {
     visible_ = visible;
+    forgetReleased();
     // An action may register further objects: walk by index.
     for (std::size_t i = 0; i < entries_.size(); ++i) apply(entries_[i]);
 }

@@ -34,6 +34,7 @@ private:
         Action onShow, onHide;
     };
     static void apply(Entry& entry);
+    static void forgetReleased();
     static inline bool visible_ = false;
     static inline std::vector<Entry> entries_;
 };
