@@ -13,6 +13,9 @@ void PushButton::describeType(TypeBuilder<PushButton>& t) {
 void PushButton::setUp() {
     if (labelField) {
         labelField->setTouchable(false);
+        // A caption stays on one line and shrinks to fit it: wrapping would first break a short caption
+        // between its ideographs and leave one hanging on a second line.
+        labelField->setWordWrap(false);
         labelField->setAutoScale(true);
         return;
     }

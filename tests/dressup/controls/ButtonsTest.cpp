@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -9,6 +10,7 @@
 #include "dressup/controls/GuiSounds.h"
 #include "dressup/controls/LabeledPushButton.h"
 #include "dressup/controls/ToggleButton.h"
+#include "engine/Fonts.h"
 #include "engine/Quad.h"
 #include "engine/filters/ColorMatrixFilter.h"
 #include "runtime/Sound.h"
@@ -158,6 +160,26 @@ TEST_F(ButtonsTest, LabelFieldIsTheBoundPartOrElseTheLastTextChild) {
     EXPECT_FALSE(none->labelField);
     none->setLabel("nothing happens");
     EXPECT_EQ(none->numChildren(), 1);
+    dressup::TTFFont::defaultFont = {};
+}
+
+// The show screen's more-games caption: 22 units is wider than its 78-unit field, so it shrinks onto one
+// line.
+TEST_F(ButtonsTest, ABoundLabelShrinksOntoOneLineRatherThanWrapping) {
+    const std::filesystem::path font = std::filesystem::path(DRESSUP_APP_DIR) / "fonts" / "wqy-microhei.ttc";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no baked font at " << font;
+    engine::Fonts::registerFont("Caption Font", font.string());
+    dressup::TTFFont::defaultFont.fontName = "Caption Font";
+    auto field = make<engine::TextField>(78, 56, "", "", 18, 0xFFFFFF);
+    field->setName("labelField");
+    auto button = dressup::make<PushButton>(buttonSkin(0, 0, {field}));
+    button->setLabel("更多游戏");
+    button->setTextformat({.size = 22});
+    EXPECT_EQ(field->lines(), (std::vector<std::string>{"更多游戏"}));
+    EXPECT_LT(field->effectiveFontSize(), 22);
+    EXPECT_LE(field->textBounds().width, 78);
+    field->setText("确定");  // already fits: keeps its size
+    EXPECT_EQ(field->effectiveFontSize(), 22);
     dressup::TTFFont::defaultFont = {};
 }
 
