@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -35,6 +39,11 @@ Application::Application(const ApplicationOptions& options) : options_(options) 
     width_ = options.width;
     height_ = options.height;
     if (width_ <= 0 || height_ <= 0) throw std::runtime_error("RUNTIME: screen size must be positive");
+#ifdef __GLIBC__
+    // Workers decode pictures that the UI thread frees later; with an allocator pool per thread those freed
+    // blocks stay scattered over the workers' pools and the process grows with every level visited.
+    mallopt(M_ARENA_MAX, 1);
+#endif
 
     // Touches and mouse each take their own path; SDL must not imitate one with the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
