@@ -1,6 +1,6 @@
 # Flags and helpers for the project's own targets. Flags are set per target, never globally.
 
-set(DRESSUP_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(DRESSUP_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 # Warnings, warnings-as-errors and sanitizers for one of our targets.
 function(dressup_apply_flags target)
