@@ -26,8 +26,10 @@ struct CompletionQueue {
 };
 
 CompletionQueue& completions() {
-    static CompletionQueue q;
-    return q;
+    // Never destroyed: a worker may still post while the program's static objects are being torn down at
+    // exit.
+    static CompletionQueue* q = new CompletionQueue;
+    return *q;
 }
 
 void post(std::function<void()> fn, std::uint64_t notBefore) {
