@@ -81,7 +81,8 @@ public:
     /// playGuiSound (they throw std::logic_error otherwise).
     static void initialize();
 
-    /// Plays a specification; the channel, or null (muted, nothing to play). Volume 0..100.
+    /// Plays a sound description (type, alias, list or name); the channel, or null (muted, nothing to play).
+    /// Volume 0..100.
     static Ref<runtime::SoundChannel> playSound(const SoundSpec& sound, int loops = 0, double startTime = 0,
                                                 double volume = 50, bool fadeIn = false,
                                                 int channelSpec = -1);

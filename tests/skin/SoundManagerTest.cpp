@@ -1,5 +1,5 @@
-// The sound service on the silent back end: specification forms, GUI click mapping, ambient rules around
-// mute and pause, and the positional request queue.
+// The sound service on the silent back end: every form of sound description, GUI click mapping, ambient rules
+// around mute and pause, and the positional request queue.
 #include <gtest/gtest.h>
 
 #include <map>
