@@ -1,5 +1,7 @@
 #include "publishing/AdConfig.h"
 
+#include <climits>
+
 #include "publishing/PublishingSettings.h"
 #include "runtime/ApplicationDescriptor.h"
 #include "runtime/Capabilities.h"
@@ -13,8 +15,25 @@ std::string applicationVersion() {
     return runtime::ApplicationDescriptor::load().versionNumber;
 }
 
+int feedErrorCode(const nlohmann::json& feed) {
+    const auto code = feed.find("errorCode");
+    if (code == feed.end()) return -1;
+    // A number outside int (1e300) counts as an unknown error rather than reaching the conversion.
+    if (code->is_number()) {
+        const double value = code->get<double>();
+        return value > INT_MIN && value < INT_MAX ? static_cast<int>(value) : -1;
+    }
+    if (!code->is_string()) return -1;
+    try {
+        return std::stoi(code->get<std::string>());
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 AdConfig::AdConfig(std::string id) : Res(std::move(id)) {
     dataFormat = runtime::URLLoaderDataFormat::TEXT;
+    maxBytes = MAX_BODY_BYTES;
     const auto& caps = runtime::capabilities();
     url = hostFor(PublishingKeys::AD_HOST_CN, PublishingKeys::AD_HOST_INTL) +
           fillTemplate(PATH_TEMPLATE, {path, caps.os, caps.language, applicationVersion()});

@@ -32,4 +32,8 @@ private:
 /// The application's version number from its descriptor.
 std::string applicationVersion();
 
+/// A feed's `errorCode` as both feeds read it: a number (0, 0.0) by its whole part, a text ("0") by its
+/// leading whole number; -1 when absent, of another type, not a number or beyond the int range.
+int feedErrorCode(const nlohmann::json& feed);
+
 }  // namespace dressup

@@ -1,5 +1,6 @@
 #include "publishing/AdManager.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/NativeStage.h"
@@ -151,14 +152,7 @@ void AdManager::loadConfig() {
 }
 
 void AdManager::applyConfig(const nlohmann::json& feed) {
-    const auto code = feed.find("errorCode");
-    _errorCode = -1;
-    // A number outside int (1e300) counts as an unknown error rather than reaching the conversion.
-    if (code != feed.end() && code->is_number()) {
-        const double value = code->get<double>();
-        if (value > INT_MIN && value < INT_MAX) _errorCode = static_cast<int>(value);
-    }
-    if (code != feed.end() && code->is_string()) _errorCode = percentValue(code->get<std::string>());
+    _errorCode = feedErrorCode(feed);
     if (_errorCode == 0) {
         if (auto result = feed.find("result"); result != feed.end() && result->is_array()) {
             for (const auto& item : *result) {
@@ -349,7 +343,9 @@ void AdManager::showInterstitial() {
     if (it == adConfig.end() || it->second.interstitialKey.value_or("").empty()) return;
     const int p = percentValue(it->second.interstitialPercent);
     if (p == 0) return;
-    currentCount += p;
+    // Saturated: a huge percent from the feed must not wrap the counter below 100 and stop the ads.
+    currentCount =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(currentCount) + p, INT_MIN, INT_MAX));
     if (currentCount < 100) return;
     if (_admobIsCache && adMob()) {
         if (!adMob()->isInterstitialReady()) return;
@@ -358,6 +354,8 @@ void AdManager::showInterstitial() {
             if (auto* ext = adMob()) ext->showPendingInterstitial();
         });
     } else if (_useVideo) {
+        // The sound pauses only for an ad that will show: nothing would resume it otherwise.
+        if (!baidu()) return;
         pauseSound();
         runtime::setTimeout(INTERSTITIAL_DELAY_MS, [] {
             if (auto* ext = baidu()) {

@@ -123,6 +123,7 @@ void PromotionEntryNative::resetForTests() {
 
 CrossPromotionConfig::CrossPromotionConfig(std::string p) : Res(std::move(p)) {
     dataFormat = runtime::URLLoaderDataFormat::TEXT;
+    maxBytes = MAX_BODY_BYTES;
 }
 
 Ref<engine::DisplayObject> CrossPromotionConfig::createEntry(const std::string& textureURL,
@@ -137,8 +138,7 @@ void CrossPromotionConfig::completeHandler(runtime::Event& event) {
     trace2("[CrossPromotion]", url);
     if (feed.is_discarded() || !feed.is_object())
         return failProcessing("promotion feed is not a JSON object");
-    const auto code = feed.find("errorCode");
-    errorCode = code != feed.end() && code->is_number_integer() ? code->get<int>() : -1;
+    errorCode = feedErrorCode(feed);
     trace2("[CrossPromotion]", errorCode);
     if (errorCode != 0) return failProcessing("promotion feed errorCode " + std::to_string(errorCode));
     const auto result = feed.find("result");
@@ -147,6 +147,11 @@ void CrossPromotionConfig::completeHandler(runtime::Event& event) {
     auto items = splitAtCommas(result->get<std::string>());
     const std::string sheet = items.front();
     std::vector<std::string> links(items.begin() + 1, items.end());
+    if (links.size() > MAX_ENTRIES) {
+        trace2("[CrossPromotion] links beyond the first", MAX_ENTRIES,
+               "dropped:", links.size() - MAX_ENTRIES);
+        links.resize(MAX_ENTRIES);
+    }
     Ref<CrossPromotionConfig> self(this);
     // A sheet that cannot be loaded fails the feed, so that its queue's batch can end.
     auto failure = std::make_shared<runtime::ListenerId>(0);

@@ -55,6 +55,9 @@ private:
 class CrossPromotionConfig : public Res {
 public:
     static constexpr std::size_t MAX_BODY_BYTES = 1024 * 1024;
+    /// The most entries a feed makes: the window shows eight cells from offset 0, 4 or 8, so it never
+    /// reaches past entry 15. Links beyond are dropped (logged); each entry costs a 256 x 256 tile.
+    static constexpr std::size_t MAX_ENTRIES = 16;
 
     explicit CrossPromotionConfig(std::string path);
 

@@ -66,6 +66,7 @@ void SimpleAnalysis::setAnalytics(const std::string& id, const std::string& stor
     runtime::URLRequest request;
     request.url = requestURL();
     request.method = runtime::URLRequestMethod::POST;
+    request.maxBytes = MAX_ANSWER_BYTES;
     request.data = {{"appID", APP_ID},
                     {NEW_USER, SO->getBool(NEW_USER) ? "true" : "false"},
                     {CACHE_PLAY_TIMES, std::to_string(SO->getInt(CACHE_PLAY_TIMES))}};

@@ -19,6 +19,8 @@ public:
     /// Deployment settings naming the server for Chinese devices and for all others.
     static constexpr const char* HOST_CN_SETTING = "stats.host.cn";
     static constexpr const char* HOST_INTL_SETTING = "stats.host.intl";
+    /// The server's acknowledgement is a few bytes; a longer answer ends its transfer.
+    static constexpr std::size_t MAX_ANSWER_BYTES = 1024 * 1024;
 
     /// The id and the store of the last setAnalytics.
     static std::string APP_ID;

@@ -53,7 +53,9 @@ std::string Res::extension() const {
 }
 
 runtime::URLRequest Res::urlRequest() const {
-    return runtime::URLRequest{url};
+    runtime::URLRequest request{url};
+    request.maxBytes = maxBytes;
+    return request;
 }
 
 void Res::complete(std::vector<std::uint8_t> bytes) {

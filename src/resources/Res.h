@@ -62,6 +62,8 @@ public:
     int retired = -1;
     int numVisited = 1;
     double lastVisited = 0;
+    /// The largest content the transfer may hold (URLRequest::maxBytes).
+    std::size_t maxBytes = runtime::URLRequest::DEFAULT_MAX_BYTES;
     /// Read position in `data`; every visit rewinds it, so each requester reads from the start.
     std::size_t position = 0;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "runtime/Application.h"
 #include "runtime/Console.h"
@@ -38,9 +39,33 @@ bool isWebAddress(const std::string& url) {
     return head.starts_with("http://") || head.starts_with("https://");
 }
 
+bool isWellFormedWebAddress(const std::string& url) {
+    if (!isWebAddress(url)) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F || std::strchr("\"<>\\`^{|}", c)) return false;
+    const std::size_t start = url.find("//") + 2;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::string authority = url.substr(start, end - start);
+    const std::size_t at = authority.rfind('@');
+    const std::string hostAndPort = at == std::string::npos ? authority : authority.substr(at + 1);
+    if (hostAndPort.empty() || hostAndPort[0] == ':') return false;
+    if (hostAndPort[0] == '[') return hostAndPort.find(']') != std::string::npos;
+    const std::size_t colon = hostAndPort.find(':');
+    const std::string host = hostAndPort.substr(0, colon);
+    const bool hostOk = std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '%' || c >= 0x80;
+    });
+    const std::string port = colon == std::string::npos ? "" : hostAndPort.substr(colon + 1);
+    return hostOk && std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 bool navigateToURL(const std::string& url) {
     if (!isWebAddress(url)) {
         console("BROWSER: refused an address that is not http or https");
+        return false;
+    }
+    if (!isWellFormedWebAddress(url)) {
+        console("BROWSER: refused an address that is not one well-formed line");
         return false;
     }
     return opener() ? opener()(url) : systemOpen(url);

@@ -85,8 +85,6 @@ namespace {
 
 using Outcome = LoaderDelivery::Outcome;
 
-constexpr std::size_t MAX_ANSWER_BYTES = 64u << 20;
-
 // Lower-cased scheme of an address ("http", "file", ...), or "" for a plain path.
 std::string schemeOf(const std::string& url) {
     std::size_t i = 0;
@@ -110,6 +108,7 @@ public:
         bool post;
         std::string body;
         NetworkLimits limits;
+        std::size_t maxBytes;
     };
 
     static Network& get() {
@@ -149,6 +148,7 @@ private:
         std::string url;
         std::string body;
         std::vector<std::uint8_t> answer;
+        std::size_t maxBytes = 0;
         bool tooLarge = false;
         std::shared_ptr<std::atomic<bool>> progressQueued = std::make_shared<std::atomic<bool>>(false);
         char error[CURL_ERROR_SIZE] = {};
@@ -179,7 +179,8 @@ private:
     static std::size_t onData(char* ptr, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
-        if (t->answer.size() + n > MAX_ANSWER_BYTES) {
+        // The write callback sees decoded bytes, so a compressed answer is measured as it unpacks.
+        if (n > t->maxBytes - t->answer.size()) {
             t->tooLarge = true;
             return 0;  // makes libcurl abort the transfer with a write error
         }
@@ -204,6 +205,7 @@ private:
         t->id = job.id;
         t->url = std::move(job.url);
         t->body = std::move(job.body);
+        t->maxBytes = job.maxBytes;
         CURL* e = curl_easy_init();
         t->easy = e;
         curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
@@ -262,7 +264,7 @@ private:
                 o.text = "refused scheme: " + t->url;
             } else {
                 o.kind = Outcome::IoError;
-                std::string why = t->tooLarge   ? "answer too large"
+                std::string why = t->tooLarge ? "answer larger than " + std::to_string(t->maxBytes) + " bytes"
                                   : t->error[0] ? t->error
                                                 : curl_easy_strerror(code);
                 o.text = why + ": " + t->url;
@@ -369,9 +371,12 @@ void URLLoader::load(const URLRequest& request) {
     if (scheme.empty()) {
         auto result = std::make_shared<ReadResult>();
         workers().submit([result, path = request.url] { *result = Files::readApp(path); },
-                         [id, result, path = request.url] {
+                         [id, result, path = request.url, max = request.maxBytes] {
                              Outcome o;
-                             if (result->ok()) {
+                             if (result->ok() && result->bytes.size() > max) {
+                                 o.kind = Outcome::IoError;
+                                 o.text = "file larger than " + std::to_string(max) + " bytes: " + path;
+                             } else if (result->ok()) {
                                  o.bytes = std::move(result->bytes);
                              } else {
                                  o.kind = result->error == FileError::Security ? Outcome::SecurityError
@@ -392,7 +397,7 @@ void URLLoader::load(const URLRequest& request) {
                 url += (url.find('?') == std::string::npos ? '?' : '&') + encodeForm(request.data);
             }
         }
-        Network::get().start({id, std::move(url), post, std::move(body), networkLimits()});
+        Network::get().start({id, std::move(url), post, std::move(body), networkLimits(), request.maxBytes});
         return;
     }
     postToUi([id, url = request.url] {

@@ -29,10 +29,16 @@ struct URLLoaderDataFormat {
 /// One transfer's address and form. The address is sent as given: the code that builds it from a template
 /// percent-encodes what it inserts.
 struct URLRequest {
+    /// The largest answer a request takes unless it sets its own maximum.
+    static constexpr std::size_t DEFAULT_MAX_BYTES = 64u << 20;
+
     std::string url;
     std::string method = URLRequestMethod::GET;
     /// Form fields, URL-encoded: the body of a POST, appended to the query of a GET.
     std::vector<std::pair<std::string, std::string>> data;
+    /// The most content bytes this transfer may hold (after any content decoding): the transfer ends with
+    /// "ioError" ("answer larger than N bytes") as soon as more arrive, and a larger file is not read.
+    std::size_t maxBytes = DEFAULT_MAX_BYTES;
 };
 
 /// Percent-encodes form fields as "a=1&b=x%20y" (unreserved characters kept).

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Percents, CounterRule,
                          ::testing::Values(CounterCase{"100", {true, true, true, true}},
                                            CounterCase{"50", {false, true, true, true}},
                                            CounterCase{"30", {false, false, false, true, true}},
-                                           CounterCase{"0", {false, false, false}}));
+                                           CounterCase{"0", {false, false, false}},
+                                           // The counter saturates instead of wrapping negative.
+                                           CounterCase{"2000000000", {true, true, true}}));
 
 // ---- banners -----------------------------------------------------------------------------------------
 
@@ -231,6 +233,19 @@ TEST_F(AdManagerTest, WithTheVideoPreferenceBaiduShowsAVideoWithoutACachedOne) {
     wait(600);
     EXPECT_EQ(dressup::simulationRecord().videosShown, 1);
     EXPECT_EQ(dressup::soundControl().pauses, 1);
+}
+
+TEST_F(AdManagerTest, WithTheVideoPreferenceAndNoVideoNetworkTheSoundKeepsPlaying) {
+    runtime::Settings::put("sim.baidu", "0");
+    dressup::installDesktopExtensions();
+    setLanguage("zh-CN");
+    AdManager::preferVideo();
+    attach();
+    ASSERT_TRUE(until([&] { return feedApplied(); }));
+    AdManager::show();
+    wait(600);
+    EXPECT_EQ(dressup::simulationRecord().videosShown, 0);
+    EXPECT_EQ(dressup::soundControl().pauses, 0) << "nothing shows, so nothing would resume the sound";
 }
 
 TEST_F(AdManagerTest, ShowAdNotificationsAndMoreGamesTravelOnTheNativeStage) {

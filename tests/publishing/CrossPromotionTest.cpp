@@ -69,6 +69,23 @@ TEST_F(CrossPromotionTest, TenEntriesShowEightInTwoRowsFromOneOfThreeOffsets) {
     EXPECT_FLOAT_EQ(last->y(), 122 + 68);
 }
 
+// Every entry costs a 256 x 256 tile: a feed of thousands of links must not cost thousands of tiles.
+TEST_F(CrossPromotionTest, AFeedOfManyLinksMakesOnlyTheEntriesTheWindowCanShow) {
+    feedserver::FeedAnswers a;
+    a.promotionEntries = 40;
+    a.sheetTiles = 16;
+    attachWith(a);
+    ASSERT_TRUE(until([&] { return filled(); }));
+    const auto& entries = PromotionEntryNative::entries();
+    ASSERT_EQ(entries.size(), dressup::CrossPromotionConfig::MAX_ENTRIES);
+    EXPECT_EQ(entries[15]->tile()->getPixel(128, 60), feedserver::tileColor(15));
+    EXPECT_TRUE(console.has("dropped: 24"));
+    CrossPromotionWindow& window = *pub::promotionWindow();
+    window.setDataProvider({entries.begin(), entries.end()}, 0.1);
+    EXPECT_EQ(cellEntries(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}))
+        << "the last offset still shows eight entries";
+}
+
 TEST_F(CrossPromotionTest, TheTitleStripShowsTheCaptionOfTheDevicesLanguage) {
     for (const auto& [language, color] :
          std::vector<std::pair<std::string, std::uint32_t>>{{"zh-CN", 0xFF0000}, {"en-US", 0x0000FF}}) {
@@ -189,7 +206,8 @@ TEST_F(CrossPromotionTest, MoreGamesOpensTheWindowWhosePressesNeverReachTheGame)
 
 TEST_F(CrossPromotionTest, WebLinksOpenInTheBrowserAndStoreIdsGoToTheStoreOnIosOnly) {
     feedserver::FeedAnswers a;
-    a.promotionLinks = {"https://example.org/game", "id4242", "javascript:alert(1)"};
+    a.promotionLinks = {"https://example.org/game", "id4242", "javascript:alert(1)",
+                        "https://example.org/x\r\nLocation: https://evil.test/"};
     attachWith(a);
     ASSERT_TRUE(until([&] { return filled(); }));
     pub::promotionWindow()->setDataProvider(
@@ -198,7 +216,9 @@ TEST_F(CrossPromotionTest, WebLinksOpenInTheBrowserAndStoreIdsGoToTheStoreOnIosO
     tap("cell0");
     tap("cell1");
     tap("cell2");
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/game"});
+    tap("cell3");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/game"})
+        << "a link of two lines never reaches the browser";
     EXPECT_TRUE(dressup::simulationRecord().storePages.empty()) << "no store page off iOS";
 
     runtime::capabilities().versionString = "IOS 1,0,0,0";
@@ -237,6 +257,28 @@ TEST_F(CrossPromotionTest, RefusedFeedsKeepThePromotionOff) {
         EXPECT_FALSE(filled());
         EXPECT_FALSE(dressup::GameInfo::cpEnabled);
         EXPECT_FALSE(Managed::defaultVisible());
+    }
+}
+
+// Both feeds read their errorCode the same way: 0, 0.0 and "0" all mean success.
+TEST_F(CrossPromotionTest, BothFeedsReadTheErrorCodeAlike) {
+    const struct {
+        const char* code;
+        int expected;
+    } cases[] = {{"0", 0},        {"0.0", 0},    {"\"0\"", 0}, {"3", 3},     {"\"3\"", 3},
+                 {"1.5e300", -1}, {"\"x\"", -1}, {"null", -1}, {"true", -1}, {"[0]", -1}};
+    auto manager = dressup::AdManager::create("feed-test", "");
+    for (const auto& c : cases) {
+        const std::string body = std::string("{\"errorCode\":") + c.code + ",\"result\":\"sheet.png,a\"}";
+        auto feed = runtime::make<dressup::CrossPromotionConfig>("feed");
+        const int traced = console.count("[CrossPromotion]");
+        feed->complete(std::vector<std::uint8_t>(body.begin(), body.end()));
+        ASSERT_TRUE(until([&] { return console.count("[CrossPromotion]") == traced + 2; })) << "read";
+        EXPECT_EQ(feed->errorCode, c.expected) << "promotion feed, errorCode " << c.code;
+        manager->applyConfig(nlohmann::json::parse(body));
+        const int adCode = manager->_errorCode == 101 ? 0 : manager->_errorCode;  // 101: no entry for us
+        EXPECT_EQ(adCode, c.expected) << "ad feed, errorCode " << c.code;
+        feed->dispose();
     }
 }
 

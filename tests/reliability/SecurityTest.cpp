@@ -32,11 +32,32 @@ TEST(Security, OnlyHttpAndHttpsLinksReachTheBrowser) {
         const char* url;
         bool opens;
     } cases[] = {
-        {"http://example.com/game", true}, {"HTTPS://example.com/", true},
-        {"javascript:alert(1)", false},    {"file:///etc/passwd", false},
-        {"market://details?id=x", false},  {" http://example.com", false},
-        {"http:/example.com", false},      {"", false},
-        {"data:text/html,hi", false},      {"httpx://example.com", false},
+        {"http://example.com/game", true},
+        {"HTTPS://example.com/", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"market://details?id=x", false},
+        {" http://example.com", false},
+        {"http:/example.com", false},
+        {"", false},
+        {"data:text/html,hi", false},
+        {"httpx://example.com", false},
+        // One line of a well-formed address, nothing that could start a second line or a second value.
+        {"https://example.com/a\r\nSet-Cookie: x=1", false},
+        {"https://example.com/a\nb", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\tx", false},
+        {"https://example.com/\x7f", false},
+        {"https:///path", false},
+        {"http://", false},
+        {"https://exa mple.com/", false},
+        {"https://example.com:8o/", false},
+        {"https://example.com/\"><x>", false},
+        {"http://example.com\\@evil.test/", false},
+        {"https://example.com:8080/a?b=c&d=%20#top", true},
+        {"https://user@example.com/", true},
+        {"http://[::1]:8000/", true},
+        {"https://例子.测试/路径", true},
     };
     for (const auto& c : cases) {
         opened.clear();

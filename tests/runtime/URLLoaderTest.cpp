@@ -1,6 +1,7 @@
 #include "runtime/URLLoader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,20 @@ TEST_F(URLLoaderFiles, ReadsAFileOfTheApplicationFolderAsBytesOrText) {
     EXPECT_EQ(bytes.loader->data.size(), 8u);
     EXPECT_EQ(text.loader->text, "hello");
     EXPECT_FALSE(bytes.loader->busy());
+}
+
+TEST_F(URLLoaderFiles, AFileOverTheRequestsMaximumIsNotDelivered) {
+    Recorder within, over;
+    URLRequest small{"sub/hello.txt"};
+    small.maxBytes = 8;
+    within.loader->load(small);
+    small.maxBytes = 7;
+    over.loader->load(small);
+    ASSERT_TRUE(pumpUntil([&] { return within.ended() && over.ended(); }));
+    EXPECT_EQ(within.last(), "complete");
+    EXPECT_EQ(over.last(), "ioError");
+    EXPECT_NE(over.errorText.find("larger than 7 bytes"), std::string::npos) << over.errorText;
+    EXPECT_TRUE(over.loader->data.empty());
 }
 
 TEST_F(URLLoaderFiles, RefusesOtherSchemesAndEscapingPaths) {
@@ -182,4 +197,60 @@ TEST(URLLoaderHttp, ClosingAStalledTransferFreesIt) {
     ASSERT_TRUE(pumpUntil([] { return runtime::activeNetworkTransfers() == 0; }));
     testsupport::runFrame();
     EXPECT_TRUE(r.events.empty());
+}
+
+namespace {
+
+// `size` zero bytes, gzip-compressed (a few KB on the wire).
+std::string gzipOfZeros(std::size_t size) {
+    const std::string plain(size, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&z, plain.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return packed;
+}
+
+}  // namespace
+
+// The maximum counts decoded bytes: a small compressed answer that unpacks past it ends the transfer.
+TEST(URLLoaderHttp, EachRequestsMaximumAppliesToTheDecodedAnswer) {
+    TestServer server;
+    const std::string bomb = gzipOfZeros(8u << 20);
+    ASSERT_LT(bomb.size(), 64u * 1024);
+    std::atomic<int> served{0};
+    server.server().Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb, "application/json");
+    });
+    Recorder limited, unlimited, exact;
+    URLRequest request{server.url("/bomb")};
+    request.maxBytes = 1u << 20;
+    limited.loader->load(request);
+    request.maxBytes = 8u << 20;
+    exact.loader->load(request);
+    unlimited.loader->load({server.url("/bomb")});
+    ASSERT_TRUE(pumpUntil([&] { return limited.ended() && unlimited.ended() && exact.ended(); }));
+    EXPECT_EQ(served.load(), 3);
+    EXPECT_EQ(limited.last(), "ioError");
+    EXPECT_NE(limited.errorText.find("answer larger than 1048576 bytes"), std::string::npos)
+        << limited.errorText;
+    EXPECT_TRUE(limited.loader->data.empty());
+    std::uint64_t mostHeld = 0;
+    for (const auto& event : limited.events)
+        if (event.rfind("progress ", 0) == 0)
+            mostHeld = std::max<std::uint64_t>(mostHeld, std::stoull(event.substr(9)));
+    EXPECT_LE(mostHeld, 1u << 20) << "never held more than its maximum";
+    EXPECT_EQ(exact.last(), "complete");
+    EXPECT_EQ(exact.loader->data.size(), 8u << 20);
+    EXPECT_EQ(unlimited.last(), "complete");
+    EXPECT_EQ(unlimited.loader->data.size(), 8u << 20);
+    EXPECT_EQ(runtime::activeNetworkTransfers(), 0u);
 }
