@@ -16,6 +16,7 @@ struct Drag {
     std::optional<engine::Rectangle> bounds;
     engine::Point start, startStage;
     float scale = 1;
+    int touchId = -1;
 };
 
 Drag& drag() {
@@ -27,7 +28,8 @@ void onStageTouch(runtime::Event& event) {
     auto* touchEvent = dynamic_cast<engine::TouchEvent*>(&event);
     Drag& d = drag();
     if (!touchEvent || !d.object || !d.stage) return;
-    const engine::Touch* touch = touchEvent->getTouch(d.stage.get(), engine::TouchPhase::Moved);
+    // Only the finger that started the drag moves the object; other fingers may be busy elsewhere.
+    const engine::Touch* touch = touchEvent->getTouch(d.stage.get(), engine::TouchPhase::Moved, d.touchId);
     if (!touch) return;
     float x = d.start.x + (touch->globalX - d.startStage.x) / d.scale;
     float y = d.start.y + (touch->globalY - d.startStage.y) / d.scale;
@@ -58,6 +60,7 @@ void DragHelper::startDrag(engine::DisplayObject* object, std::optional<engine::
     d.bounds = bounds;
     d.start = {object->x(), object->y()};
     d.startStage = {touch.globalX, touch.globalY};
+    d.touchId = touch.id;
     if (!d.listener) d.listener = stage->addEventListener(engine::TouchEvent::TOUCH, onStageTouch);
 }
 
@@ -67,6 +70,7 @@ void DragHelper::stopDrag(engine::DisplayObject*) {
     d.listener = 0;
     d.stage = nullptr;
     d.object = nullptr;
+    d.touchId = -1;
 }
 
 engine::DisplayObject* DragHelper::dragged() {

@@ -1,5 +1,6 @@
-// Moves one display object after the finger: every moving touch on the stage repositions it (divided by a
-// scale, clamped to optional bounds) until the caller stops the drag. One drag at a time. UI thread only.
+// Moves one display object after the finger: every move of the touch that started the drag repositions it
+// (divided by a scale, clamped to optional bounds) until the caller stops the drag; other fingers are
+// ignored. One drag at a time. UI thread only.
 #pragma once
 
 #include <optional>
@@ -13,8 +14,8 @@ class DragHelper {
 public:
     DragHelper() = delete;
 
-    /// Starts dragging `object` from `touch` (ignored when the object is not on a stage). `bounds` limits
-    /// its position: x to left..right, y to top..bottom (left, then top, wins when they are inverted).
+    /// Starts dragging `object` after `touch`'s finger (ignored when the object is not on a stage). `bounds`
+    /// limits its position: x to left..right, y to top..bottom (left, then top, wins when they are inverted).
     static void startDrag(engine::DisplayObject* object, std::optional<engine::Rectangle> bounds,
                           const engine::Touch& touch, float scale = 1);
     /// Ends whatever drag is running.

@@ -81,3 +81,18 @@ TEST_F(DragFixture, OffStageObjectsStayAndASecondDragReplacesTheFirst) {
     moveTo(100, 100);
     EXPECT_FLOAT_EQ(other->x(), 10) << "stopped";
 }
+
+// Two fingers down: the object follows the finger that started its drag and never jumps to the other one.
+TEST_F(DragFixture, OnlyTheStartingFingerMovesTheObject) {
+    touches.setMultitouchEnabled(true);
+    DragHelper::startDrag(box.get(), std::nullopt, began(55, 55));
+    touches.enqueue(1, TouchPhase::Began, 300, 300, 1);
+    touches.enqueue(1, TouchPhase::Moved, 400, 420, 2);
+    EXPECT_FLOAT_EQ(box->x(), 50) << "the second finger moved it";
+    EXPECT_FLOAT_EQ(box->y(), 50);
+    touches.enqueue(0, TouchPhase::Moved, 65, 60, 3);
+    EXPECT_FLOAT_EQ(box->x(), 60);
+    EXPECT_FLOAT_EQ(box->y(), 55);
+    touches.enqueue(1, TouchPhase::Ended, 400, 420, 4);
+    touches.enqueue(0, TouchPhase::Ended, 65, 60, 5);
+}

@@ -112,13 +112,14 @@ void Inventory::onRowTouch(engine::Sprite* row, engine::TouchEvent& event) {
     if (const engine::Touch* began = event.getTouch(row, TouchPhase::Began)) {
         if (draggingMC) return;
         draggingMC = row;
+        touchId_ = began->id;
         draggingStartPoint = began->getLocation(row);
         waitingForMove_ = true;
         stageEnd_.listen(stage(), [this](engine::TouchEvent& e) { onStageEnd(e); });
         return;
     }
     if (!waitingForMove_ || draggingMC.get() != row) return;
-    const engine::Touch* moved = event.getTouch(row, TouchPhase::Moved);
+    const engine::Touch* moved = event.getTouch(row, TouchPhase::Moved, touchId_);
     if (!moved) return;
     const engine::Point p = moved->getLocation(row);
     const float dx = std::abs(p.x - draggingStartPoint.x), dy = std::abs(p.y - draggingStartPoint.y);
@@ -142,7 +143,7 @@ void Inventory::onRowTouch(engine::Sprite* row, engine::TouchEvent& event) {
 }
 
 void Inventory::onStageMove(engine::TouchEvent& event) {
-    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Moved)) return;
+    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Moved, touchId_)) return;
     engine::Sprite& row = *draggingMC;
     if (draggingDir == HORIZONTAL) {
         if (row.x() < TAKE_OFF_LINE) {
@@ -163,7 +164,8 @@ void Inventory::onStageMove(engine::TouchEvent& event) {
 }
 
 void Inventory::onStageEnd(engine::TouchEvent& event) {
-    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended)) return;
+    // Only the finger that holds the row lets it go.
+    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended, touchId_)) return;
     Ref<engine::Sprite> row = draggingMC;
     scrollPane->setScrollEnabled(true);
     elements->dragDir = SimpleViewport::NORMAL;
@@ -176,7 +178,8 @@ void Inventory::onStageEnd(engine::TouchEvent& event) {
     stageEnd_.remove();
     stageMoves_.remove();
     waitingForMove_ = false;
-    DragAgent::stopDrag(row.get());
+    touchId_ = -1;
+    if (DragAgent::dragging() == row.get()) DragAgent::stopDrag(row.get());
     draggingMC.reset();
     blankIndex = -1;
     updateElements();

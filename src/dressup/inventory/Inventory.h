@@ -83,6 +83,8 @@ private:
     void onStageEnd(engine::TouchEvent& event);
 
     bool waitingForMove_ = false;
+    /// The finger that holds draggingMC.
+    int touchId_ = -1;
     StageListener stageEnd_;
     StageListener stageMoves_;
 };

@@ -47,6 +47,7 @@ Ref<engine::Sprite> ItemList::setItem(const ItemRecord* item, int index, int x, 
 }
 
 void ItemList::clear() {
+    endDrag();
     for (auto& icon : icons_) engine::TweenEngine::killTweensOf(icon.sprite.get());
     icons_.clear();
     removeChildren();
@@ -67,33 +68,40 @@ void ItemList::onIconTouch(engine::Sprite* icon, engine::TouchEvent& event) {
         draggingMC = icon;
         draggingInfo = known->home;
         waitingForMove_ = true;
+        touchId_ = event.getTouch(icon, TouchPhase::Began)->id;
         stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
         return;
     }
     if (!waitingForMove_ || draggingMC.get() != icon) return;
-    if (const engine::Touch* moved = event.getTouch(icon, TouchPhase::Moved)) {
+    if (const engine::Touch* moved = event.getTouch(icon, TouchPhase::Moved, touchId_)) {
         waitingForMove_ = false;
         DragAgent::drag(icon, *moved, std::nullopt, 1);
     }
 }
 
-void ItemList::onStageTouch(engine::TouchEvent& event) {
-    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended)) return;
-    Ref<engine::Sprite> icon = draggingMC;
+void ItemList::endDrag() {
     stageTouches_.remove();
     waitingForMove_ = false;
-    DragAgent::stopDrag(icon.get());
+    touchId_ = -1;
+    // The gate is shared with the inventory and the cat: only this list's own drag is stopped.
+    if (draggingMC && DragAgent::dragging() == draggingMC.get()) DragAgent::stopDrag(draggingMC.get());
+    draggingMC.reset();
+}
+
+void ItemList::onStageTouch(engine::TouchEvent& event) {
+    // Only the finger that picked the icon up lets it go; another finger's tap elsewhere does not.
+    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended, touchId_)) return;
+    Ref<engine::Sprite> icon = draggingMC;
+    endDrag();
     if (icon->y() < threshold) {
         ItemEvent::dispatch(*this, ItemEvent::ITEM_CHANGE, std::stoi(icon->name()));
         icon->setPosition(draggingInfo.x, draggingInfo.y);
     } else {
         engine::TweenEngine::to(icon, GLIDE_SECONDS, {{"x", draggingInfo.x}, {"y", draggingInfo.y}});
     }
-    draggingMC.reset();
 }
 
 void ItemList::dispose() {
-    stageTouches_.remove();
     clear();
     SkinComponent::dispose();
 }

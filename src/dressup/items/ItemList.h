@@ -31,7 +31,7 @@ public:
     void updateThreshold(int value) { threshold = static_cast<float>(-value); }
     /// Makes, fills and adds the icon of an item (named with its index, at x, y); null and nothing for none.
     Ref<engine::Sprite> setItem(const ItemRecord* item, int index, int x, int y);
-    /// Removes every icon.
+    /// Removes every icon, ending the drag of one that is under the finger.
     void clear();
 
     void dispose() override;
@@ -48,9 +48,13 @@ private:
     void onIconTouch(engine::Sprite* icon, engine::TouchEvent& event);
     void onStageTouch(engine::TouchEvent& event);
     const Icon* iconOf(const engine::Sprite* sprite) const;
+    /// Forgets the icon under the finger and lets go of the stage and of the drag gate.
+    void endDrag();
 
     std::vector<Icon> icons_;
     bool waitingForMove_ = false;
+    /// The finger that holds draggingMC.
+    int touchId_ = -1;
     StageListener stageTouches_;
 };
 

@@ -12,13 +12,15 @@ DraggableViewport::DraggableViewport() {
 
 void DraggableViewport::onTouch(engine::TouchEvent& event) {
     const engine::Touch* touch = event.getTouch(this, TouchPhase::Began);
-    if (!touch || !scrollEnabled || getContentHeight() <= getViewportHeight()) return;
+    if (!touch || isDragging() || !scrollEnabled || getContentHeight() <= getViewportHeight()) return;
+    touchId_ = touch->id;
     dragStartY = static_cast<int>(touch->globalY);
     stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
 }
 
 void DraggableViewport::onStageTouch(engine::TouchEvent& event) {
-    if (const engine::Touch* moved = event.getTouch(nullptr, TouchPhase::Moved)) {
+    // Only the finger that began the drag scrolls or ends it.
+    if (const engine::Touch* moved = event.getTouch(nullptr, TouchPhase::Moved, touchId_)) {
         const int y = static_cast<int>(moved->globalY);
         if (!scrollEnabled) {
             endDrag(y);
@@ -27,12 +29,13 @@ void DraggableViewport::onStageTouch(engine::TouchEvent& event) {
         update(static_cast<int>(getContentY()) + (y - dragStartY) * dragDir, true);
         return;
     }
-    if (const engine::Touch* ended = event.getTouch(nullptr, TouchPhase::Ended))
+    if (const engine::Touch* ended = event.getTouch(nullptr, TouchPhase::Ended, touchId_))
         endDrag(static_cast<int>(ended->globalY));
 }
 
 void DraggableViewport::endDrag(int stageY) {
     stageTouches_.remove();
+    touchId_ = -1;
     dragStartY = stageY;
 }
 

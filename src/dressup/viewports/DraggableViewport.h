@@ -1,6 +1,6 @@
-// A viewport whose window is moved by dragging: a touch that begins on its content, while scrolling is on
-// and the content is taller than the window, moves the window at every move by the finger's whole
-// displacement since the touch began (times dragDir), silently. UI thread only.
+// A viewport scrolled by dragging: a touch that begins on its content, while scrolling is on and the content
+// is taller than the window, scrolls it at every move of that finger by the finger's whole displacement
+// since the touch began (times dragDir), silently. UI thread only.
 #pragma once
 
 #include "dressup/controls/StageListener.h"
@@ -26,6 +26,7 @@ private:
     void endDrag(int stageY);
 
     StageListener stageTouches_;
+    int touchId_ = -1;
 };
 
 }  // namespace dressup

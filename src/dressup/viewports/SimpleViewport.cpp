@@ -88,7 +88,7 @@ float SimpleViewport::getViewportHeight() const {
 }
 
 float SimpleViewport::getContentY() const {
-    return window().y;
+    return scrollTop_;
 }
 
 float SimpleViewport::update(int y, bool silent) {
@@ -98,11 +98,9 @@ float SimpleViewport::update(int y, bool silent) {
         top = 0;
     else if (top > range)
         top = range;
-    if (clipRect()) {
-        engine::Rectangle w = *clipRect();
-        w.y = top;
-        setClipRect(w);
-    }
+    // The window stays where the column is; the content moves up under it.
+    scrollTop_ = top;
+    content_->setY(-top);
     if (!silent) scrollBarUpdate();
     return top;
 }

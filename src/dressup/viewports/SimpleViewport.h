@@ -1,7 +1,7 @@
 // A clipped window over a content sprite. The viewport's child operations go to the content; the window
-// (the clip rectangle) moves over the content, which itself stays in place, so moving the window down shows
-// the lower part of the content where it lies. The window reaches 400 units further left than asked, so a
-// row dragged sideways out of a column stays visible. UI thread only.
+// (the clip rectangle) stays in place and the content scrolls under it, as in a scroll pane: scrolling down
+// by y shows the content from y on at the window's top. The window reaches 400 units further left than
+// asked, so a row dragged sideways out of a column stays visible. UI thread only.
 #pragma once
 
 #include <string>
@@ -32,7 +32,7 @@ public:
 
     /// The window becomes the rectangle widened by 400 to the left.
     void setViewport(const engine::Rectangle& rectangle);
-    /// The window, in the viewport's coordinates (empty before setViewport).
+    /// The window, in the viewport's coordinates (empty before setViewport); scrolling never moves it.
     engine::Rectangle window() const;
 
     /// Stores the scrollbar and hands it this viewport.
@@ -54,6 +54,7 @@ public:
 
     float getContentHeight() const override;
     float getViewportHeight() const override;
+    /// How far the content is scrolled: the content's y shown at the window's top.
     float getContentY() const override;
     float update(int y, bool silent = false) override;
 
@@ -65,6 +66,7 @@ private:
 
     runtime::Ref<engine::Sprite> content_;
     runtime::Ref<Scrollbar> scrollBar_;
+    float scrollTop_ = 0;
 };
 
 }  // namespace dressup

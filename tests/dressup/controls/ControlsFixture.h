@@ -192,6 +192,22 @@ protected:
         lastX = x, lastY = y;
         pressed = e.pressed;
     }
+    /// A finger of a touch screen, as the runtime reports it (not the mouse; the first finger down is the
+    /// primary one). The engine takes fingers other than the primary one only with multi-touch on.
+    void finger(runtime::InputEvent::Type type, int id, float x, float y) {
+        runtime::InputEvent e;
+        e.type = type;
+        e.x = x, e.y = y;
+        e.pointerId = id;
+        e.primary = id == 0;
+        e.mouse = false;
+        e.pressed = type != runtime::InputEvent::Type::PointerUp;
+        native->handleInput(e);
+        if (id == 0) lastFingerX = x, lastFingerY = y;
+    }
+    void fingerDown(int id, float x, float y) { finger(runtime::InputEvent::Type::PointerDown, id, x, y); }
+    void fingerMove(int id, float x, float y) { finger(runtime::InputEvent::Type::PointerMove, id, x, y); }
+    void fingerUp(int id, float x, float y) { finger(runtime::InputEvent::Type::PointerUp, id, x, y); }
     void down(float x, float y) { pointer(runtime::InputEvent::Type::PointerDown, x, y); }
     void move(float x, float y) { pointer(runtime::InputEvent::Type::PointerMove, x, y); }
     void up(float x, float y) { pointer(runtime::InputEvent::Type::PointerUp, x, y); }
@@ -231,6 +247,8 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
     float lastX = 0, lastY = 0;
     bool pressed = false;
+    /// Where finger 0 was last reported.
+    float lastFingerX = 0, lastFingerY = 0;
 
 private:
     runtime::ConsoleHookId consoleHook = 0;

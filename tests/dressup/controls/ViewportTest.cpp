@@ -44,10 +44,11 @@ TEST(SimpleViewport, WindowIsWidenedLeftAndUpdateClampsIt) {
         EXPECT_EQ(v->update(asked), applied) << asked;
         EXPECT_EQ(v->getContentY(), applied);
     }
-    // The content stays where it lies: the window slides over it.
+    // The window stays where it is and the content scrolls under it: what lay at 80 is at the window's top.
     v->update(80);
-    EXPECT_EQ(v->content().y(), 0);
+    EXPECT_EQ(v->window(), (engine::Rectangle{-400, 0, 500, 200}));
     EXPECT_EQ(v->getChildAt(0)->y(), 0);
+    EXPECT_EQ(v->content().localToGlobal({0, 80}).y, v->localToGlobal({0, 0}).y);
 
     auto fits = viewportOver(200);
     EXPECT_EQ(fits->update(40), 0);
@@ -142,6 +143,25 @@ TEST_F(DraggableViewportTest, DragMovesTheWindowByTheWholeDisplacementAtEveryMov
     move(50, 60);
     EXPECT_EQ(v->getContentY(), 60);
     up(50, 60);
+}
+
+// A second finger on the screen neither scrolls the content nor ends the first finger's drag.
+TEST_F(DraggableViewportTest, OnlyTheFingerThatBeganScrolls) {
+    engine_->setMultitouchEnabled(true);
+    auto v = viewportOver(300);
+    v->setX(0);
+    root->addChild(v);
+    v->scrollEnabled = true;
+    fingerDown(0, 50, 100);
+    fingerDown(1, 300, 300);
+    fingerMove(1, 300, 200);
+    EXPECT_EQ(v->getContentY(), 0) << "the other finger scrolled";
+    fingerUp(1, 300, 200);
+    EXPECT_TRUE(v->isDragging()) << "the other finger ended the drag";
+    fingerMove(0, 50, 80);
+    EXPECT_EQ(v->getContentY(), 20);
+    fingerUp(0, 50, 80);
+    EXPECT_FALSE(v->isDragging());
 }
 
 TEST_F(DraggableViewportTest, NoDragWhenTheContentFitsOrScrollingIsOff) {

@@ -372,3 +372,32 @@ TEST_F(GameScreenTest, HintsCycleOnTheirTimers) {
 }
 
 }  // namespace
+
+// With more rows than the column's window holds, dragging a row up and down scrolls the rows inside the
+// window: the window stays where the column is and every row is drawn within it, never over the show
+// button or the icon strip.
+TEST_F(GameScreenTest, TheWornColumnScrollsItsRowsInsideAFixedWindow) {
+    host();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int category : {2, 3, 4, 5, 6, 7}) dressByDrag(category, 1);
+    dressup::DraggableViewport& column = *screen->inventory->elements;
+    ASSERT_GT(column.getContentHeight(), column.getViewportHeight());
+    auto windowOnStage = [&] {
+        const engine::Rectangle w = column.window();
+        const engine::Point a = column.localToGlobal({w.x, w.y}),
+                            b = column.localToGlobal({w.right(), w.bottom()});
+        return engine::Rectangle{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const engine::Rectangle before = windowOnStage();
+    // A vertical drag on a row: the row's layer drag and the column's scrolling both follow the finger.
+    // (Scrolling comes on at the end of the first touch on a row.)
+    tapOn(row(screen->inventory->numRows() - 1));
+    dragFrom(centreOf(row(screen->inventory->numRows() - 2)), 0, 90);
+    settle();
+    EXPECT_GT(column.getContentY(), 0) << "the drag did not scroll";
+    const engine::Rectangle after = windowOnStage();
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.bottom(), before.bottom());
+    EXPECT_LE(after.bottom(), screen->inventory->showButton->getBounds(nullptr).top() + 1);
+    EXPECT_EQ(layers(), rows());
+}
