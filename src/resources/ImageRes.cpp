@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/Console.h"
 #include "runtime/ImageCodec.h"
 #include "runtime/WorkerPool.h"
 #include "runtime/Zip.h"
@@ -23,24 +24,26 @@ void ImageRes::startDecoding(std::uint64_t ticket) {
     // The bytes travel to the worker and back instead of being copied.
     auto job = std::make_shared<ImageDecode>();
     job->bytes = std::move(data);
-    runtime::workers().submit([job] { job->result = runtime::decodeImage(job->bytes); },
-                              [self = Ref<ImageRes>(this), job, ticket] {
-                                  if (!self->decodeCurrent(ticket)) return;
-                                  self->data = std::move(job->bytes);
-                                  if (!job->result.ok()) {
-                                      self->failProcessing(job->result.error);
-                                      return;
-                                  }
-                                  Ref<engine::BitmapData> bitmap;
-                                  try {
-                                      bitmap =
-                                          runtime::make<engine::BitmapData>(std::move(job->result.image));
-                                  } catch (const std::exception& e) {
-                                      self->failProcessing(e.what());
-                                      return;
-                                  }
-                                  self->finishDecoding(bitmap, "BitmapData");
-                              });
+    runtime::workers().submit(
+        [job] { job->result = runtime::decodeImage(job->bytes); },
+        [self = Ref<ImageRes>(this), job, ticket] {
+            if (!self->decodeCurrent(ticket)) return;
+            self->data = std::move(job->bytes);
+            if (!job->result.ok()) {
+                self->failProcessing(job->result.error);
+                return;
+            }
+            if (!job->result.warning.empty())
+                runtime::console("RES: " + self->path + ": decoded with a warning: " + job->result.warning);
+            Ref<engine::BitmapData> bitmap;
+            try {
+                bitmap = runtime::make<engine::BitmapData>(std::move(job->result.image));
+            } catch (const std::exception& e) {
+                self->failProcessing(e.what());
+                return;
+            }
+            self->finishDecoding(bitmap, "BitmapData");
+        });
 }
 
 void ImageRes::finishDecoding(std::any decoded, std::string type) {

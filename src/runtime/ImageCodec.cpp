@@ -59,6 +59,7 @@ struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void jpegErrorExit(j_common_ptr info) {
@@ -67,17 +68,22 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(mgr->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// Trace messages (level 0 and up) stay silent; the first warning (level -1) is kept for the caller.
+void jpegKeepWarning(j_common_ptr info, int level) {
+    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+    if (level < 0 && mgr->warning[0] == 0) info->err->format_message(info, mgr->warning);
+}
 
 // Kept free of C++ objects with destructors between setjmp and longjmp: the caller owns the buffers.
 bool decodeJpegInto(std::span<const std::uint8_t> bytes, const ImageLimits& limits, DecodedImage& out,
-                    std::string& error) {
+                    std::string& error, std::string& warning) {
     jpeg_decompress_struct info;
     JpegErrorManager err;
     info.err = jpeg_std_error(&err.base);
     err.base.error_exit = jpegErrorExit;
-    err.base.emit_message = jpegSilence;
+    err.base.emit_message = jpegKeepWarning;
     err.message[0] = 0;
+    err.warning[0] = 0;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         error = std::string("broken JPEG: ") + err.message;
@@ -109,6 +115,7 @@ bool decodeJpegInto(std::span<const std::uint8_t> bytes, const ImageLimits& limi
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    warning = err.warning;
     return true;
 }
 
@@ -129,7 +136,7 @@ ImageResult decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& 
         case ImageFormat::Jpeg: {
             ImageResult r;
             std::string error;
-            if (!decodeJpegInto(bytes, limits, r.image, error)) return failure(error);
+            if (!decodeJpegInto(bytes, limits, r.image, error, r.warning)) return failure(error);
             return r;
         }
         case ImageFormat::Unknown:

@@ -31,6 +31,9 @@ struct ImageLimits {
 struct ImageResult {
     DecodedImage image;
     std::string error;
+    /// The decoder's first warning about a picture it still decoded (a JPEG cut short: the rest grey);
+    /// empty when it had none. Callers log it with the file's name.
+    std::string warning;
     bool ok() const { return error.empty(); }
 };
 

@@ -142,6 +142,9 @@ TEST_P(LevelFileFaults, ShowTheFailurePanelOrPlayOn) {
             EXPECT_TRUE(r.has(stopped)) << what.str() << ": the failed file is not logged\n" << r.output;
         } else {
             EXPECT_FALSE(r.has("the level stops loading")) << what.str() << "\n" << r.output;
+            EXPECT_TRUE(r.has(std::string(c.file) + ": decoded with a warning: "))
+                << what.str() << ": the partial decode is not logged\n"
+                << r.output;
         }
     }
 }

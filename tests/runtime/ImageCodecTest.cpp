@@ -7,7 +7,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> encodeJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+// A JPEG of one colour, or with `noisy` a pattern whose data outweighs the headers.
+std::vector<std::uint8_t> encodeJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                     bool noisy = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -25,6 +27,9 @@ std::vector<std::uint8_t> encodeJpeg(int w, int h, std::uint8_t r, std::uint8_t 
     std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
     for (int x = 0; x < w; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
     while (info.next_scanline < info.image_height) {
+        if (noisy)
+            for (int x = 0; x < w * 3; ++x)
+                row[x] = static_cast<JSAMPLE>((x * 37 + int(info.next_scanline) * 11) ^ (x * x >> 3));
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -68,6 +73,19 @@ TEST(ImageCodec, JpegDecodesToOpaqueArgb) {
     EXPECT_NEAR(int(p >> 16 & 0xFF), 200, 3);
     EXPECT_NEAR(int(p >> 8 & 0xFF), 40, 3);
     EXPECT_NEAR(int(p & 0xFF), 10, 3);
+}
+
+// A JPEG cut in half still decodes (its rest grey), and says so, so that the loss can be logged.
+TEST(ImageCodec, APartlyDecodableJpegDecodesWithTheDecodersWarning) {
+    auto jpeg = encodeJpeg(128, 128, 0, 0, 0, true);
+    auto whole = runtime::decodeImage(jpeg);
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    EXPECT_TRUE(whole.warning.empty()) << whole.warning;
+    jpeg.resize(jpeg.size() / 2);
+    auto half = runtime::decodeImage(jpeg);
+    ASSERT_TRUE(half.ok()) << half.error;
+    EXPECT_EQ(half.image.width, 128);
+    EXPECT_NE(half.warning.find("Premature end of JPEG file"), std::string::npos) << half.warning;
 }
 
 TEST(ImageCodec, RefusesBrokenUnknownAndOversizedPictures) {
