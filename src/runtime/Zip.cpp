@@ -33,7 +33,11 @@ std::unique_ptr<ZipArchive> ZipArchive::open(Bytes bytes, std::string& error) {
         zip_error_fini(&zerr);
         return nullptr;
     }
-    handle->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    // No strict consistency check: it refuses what common packers write (data descriptors, local extra
+    // fields that differ from the central ones). Real damage still fails: the directory must lie within
+    // the archive, each entry's data is found through its own local header, and reading an entry to its
+    // end checks its CRC and its size.
+    handle->zip = zip_open_from_source(source, ZIP_RDONLY, &zerr);
     if (!handle->zip) {
         error = zip_error_strerror(&zerr);
         zip_error_fini(&zerr);
