@@ -206,7 +206,8 @@ void WorldMap::addCirrus() {
 
 void WorldMap::onSelect() {
     const int index = group_->selectedIndex();
-    if (index == -1) return;
+    // A building tapped while the bubble closes belongs to the touch that closes it.
+    if (index == -1 || closing_) return;
     runtime::console("MAP: building " + std::to_string(index + 1) + " selected");
 
     ResManager::getResAsync(mapassets::CLICK_SOUND, playClick);
@@ -248,22 +249,25 @@ void WorldMap::onTouch(engine::TouchEvent& event) {
 
 void WorldMap::close(const std::string& touchedName) {
     if (!bubble_ || !bubble_->parent()) return;
+    // The level is the bubble's, fixed now: a building tapped during the shrink changes the selection.
+    const int level = group_->selectedIndex();
+    const bool start = touchedName == "startButton";
+    closing_ = true;
     Bubble& bubble = *bubble_;
-    engine::TweenEngine::to(
-        bubble_, CLOSE_SECONDS,
-        {{"x", bubble.x() + bubble.width() / 2},
-         {"y", bubble.y() + bubble.height() / 2},
-         {"scaleX", 0.1f},
-         {"scaleY", 0.1f}},
-        {.ease = engine::transitions::easeInBack, .onComplete = [this, touchedName] {
-             bubble_->setScale(Bubble::SHOWN_SCALE);
-             bubble_->hide();
-             const int index = group_->selectedIndex();
-             if (touchedName == "startButton" && index >= 0 && index < static_cast<int>(gameC_.size()))
-                 switchScene(gameC_[static_cast<std::size_t>(index)].game,
-                             gameC_[static_cast<std::size_t>(index)].res);
-             group_->setSelectedIndex(-1);
-         }});
+    engine::TweenEngine::to(bubble_, CLOSE_SECONDS,
+                            {{"x", bubble.x() + bubble.width() / 2},
+                             {"y", bubble.y() + bubble.height() / 2},
+                             {"scaleX", 0.1f},
+                             {"scaleY", 0.1f}},
+                            {.ease = engine::transitions::easeInBack, .onComplete = [this, level, start] {
+                                 closing_ = false;
+                                 bubble_->setScale(Bubble::SHOWN_SCALE);
+                                 bubble_->hide();
+                                 if (start && level >= 0 && level < static_cast<int>(gameC_.size()))
+                                     switchScene(gameC_[static_cast<std::size_t>(level)].game,
+                                                 gameC_[static_cast<std::size_t>(level)].res);
+                                 group_->setSelectedIndex(-1);
+                             }});
 }
 
 void WorldMap::switchScene(const std::string& game, const std::string& res) {

@@ -3,7 +3,8 @@
 // lines beyond the levels give greyed buildings that take no touches), drifting clouds, animated elements
 // and a high-cloud overlay. Tapping a building plays a click, shows a burst and opens the level's
 // introduction bubble; the next touch anywhere closes it, and when that touch was on the bubble's start
-// button the level scene is pushed. Popping the level restarts the map music and hides the banner.
+// button, that bubble's level scene is pushed (buildings take no taps while the bubble closes). Popping the
+// level restarts the map music and hides the banner.
 // The map is a deferred scene that removes its entering picture itself once its private asset set has
 // loaded; it has no back button. WorldMapMap2, the map the title opens, leaves the animated elements out.
 // UI thread only.
@@ -104,6 +105,7 @@ private:
     std::vector<MapLevel> gameC_;
     int numMaps_;
     std::string mode_ = MODE_MAP;
+    bool closing_ = false;  ///< the bubble is shrinking away
     Ref<WorldMapAssets> assets_;
     Ref<engine::Sprite> ground_, holder_;
     Ref<kit::ScrollContainer> viewport_;

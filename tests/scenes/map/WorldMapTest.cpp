@@ -276,6 +276,35 @@ TEST_F(WorldMapTest, OnlyTheStartButtonOpensTheLevelOfTheSelectedBuilding) {
     }
 }
 
+TEST_F(WorldMapTest, ABuildingTappedWhileTheBubbleClosesNeitherChangesTheLevelNorOpensItsBubble) {
+    SceneTypes::add<LevelStandIn>(WorldMap::LEVEL_SCENE);
+    for (const bool onStart : {true, false}) {
+        SCOPED_TRACE(onStart ? "closed by the start button" : "closed beside the bubble");
+        WorldMap& map = open();
+        tap(building(3));
+        run(400);
+        tap(onStart ? centreOf(*map.bubble()->startButton()) : beside());
+        ASSERT_EQ(map.mode(), "map");
+        tap(building(1));  // well within the close
+        EXPECT_EQ(map.bubble()->introIndex(), 2);
+        run(300);
+        EXPECT_EQ(map.toggleGroup().selectedIndex(), -1);
+        EXPECT_EQ(map.bubble()->parent(), nullptr);
+        auto* level = dynamic_cast<LevelStandIn*>(map.childScene());
+        if (onStart) {
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(std::any_cast<std::string>(level->params()[0]), levelFolder(3));
+        } else {
+            EXPECT_EQ(level, nullptr);
+            tap(building(1));  // once closed, the building works again
+            EXPECT_EQ(map.bubble()->introIndex(), 0);
+            EXPECT_EQ(map.mode(), "dialog");
+        }
+        map_.reset();
+        stage_->removeChildren(0, -1, true);
+    }
+}
+
 TEST_F(WorldMapTest, ReturningFromALevelRestartsTheMapMusicAndHidesTheBanner) {
     SceneTypes::add<LevelStandIn>(WorldMap::LEVEL_SCENE);
     auto ads = runtime::make<BannerCounter>("game");
