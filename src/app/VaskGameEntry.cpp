@@ -1,5 +1,7 @@
 #include "app/VaskGameEntry.h"
 
+#include <algorithm>
+
 #include "app/MainFrame.h"
 #include "publishing/SimpleAnalysis.h"
 #include "publishing/Tracker.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr float LOADING_FONT_SIZE = 30;
 constexpr float FAILURE_FONT_SIZE = 18;
 constexpr std::uint32_t FAILURE_COLOR = 0xB00020;
+constexpr float FAILURE_MARGIN = 20;
 
 }  // namespace
 
@@ -76,6 +79,7 @@ void VaskGameEntry::onVideoDecoded(Ref<engine::MovieClip> clip, const std::strin
     nativeStage_->addChild(videoContainer_);
     videoContainer_->setPosition((float(Screen::STAGE_WIDTH) - videoContainer_->width()) / 2,
                                  (float(Screen::STAGE_HEIGHT) - videoContainer_->height()) / 2);
+    placeFailureText();
 }
 
 void VaskGameEntry::onLastFrame() {
@@ -104,17 +108,37 @@ void VaskGameEntry::showFailure(const std::string& what) {
     std::string lines;
     for (const auto& line : failures_) lines += (lines.empty() ? "" : "\n") + line;
     if (!failureText_) {
-        failureText_ = runtime::make<engine::TextField>(float(Screen::STAGE_WIDTH) - 40, 0.0f, "", "",
-                                                        FAILURE_FONT_SIZE, FAILURE_COLOR);
+        failureText_ = runtime::make<engine::TextField>(float(Screen::STAGE_WIDTH) - 2 * FAILURE_MARGIN, 0.0f,
+                                                        "", "", FAILURE_FONT_SIZE, FAILURE_COLOR);
         failureText_->setName("failureText");
         failureText_->setAutoSize(engine::TextField::AutoSize::Vertical);
+        failureBacking_ = runtime::make<engine::Quad>(1.0f, 1.0f, 0xFFFFFF);
+        failureBacking_->setName("failureBacking");
     }
     failureText_->setText(lines);
+    nativeStage_->addChild(failureBacking_);
     nativeStage_->addChild(failureText_);
-    const float loadingBottom = loadingText_ ? loadingText_->y() + loadingText_->height()
-                                : videoObj_  ? videoContainer_->y() + videoContainer_->height() - 60
-                                             : float(Screen::STAGE_HEIGHT) / 2;
-    failureText_->setPosition(20, loadingBottom + 10);
+    placeFailureText();
+}
+
+void VaskGameEntry::placeFailureText() {
+    if (!failureText_) return;
+    failureText_->lines();  // lays the text out now, so that the box has the text's height
+    const float height = failureText_->height();
+    const float screenHeight = float(Screen::STAGE_HEIGHT);
+    // Under the animation, whose last frame carries the wordmark down to its lower edge; where the screen
+    // has no room there, at the screen's foot on a white backing, so that it stays readable over the frame.
+    float y =
+        videoObj_ ? videoContainer_->y() + videoContainer_->height() + FAILURE_MARGIN / 2 : screenHeight / 2;
+    if (y + height > screenHeight - FAILURE_MARGIN / 2)
+        y = std::max(0.0f, screenHeight - height - FAILURE_MARGIN / 2);
+    failureText_->setPosition(FAILURE_MARGIN, y);
+    const bool overAnimation = videoObj_ && y < videoContainer_->y() + videoContainer_->height();
+    failureBacking_->setVisible(overAnimation);
+    const float backingTop = std::max(0.0f, y - FAILURE_MARGIN / 2);
+    failureBacking_->setPosition(0, backingTop);
+    failureBacking_->setWidth(float(Screen::STAGE_WIDTH));
+    failureBacking_->setHeight(screenHeight - backingTop);
 }
 
 void VaskGameEntry::boot(std::optional<std::string> resTxt) {
@@ -167,6 +191,7 @@ void VaskGameEntry::removeVideo() {
         loadingText_->setText("");
     }
     if (failureText_ && failureText_->parent()) failureText_->removeFromParent();
+    if (failureBacking_ && failureBacking_->parent()) failureBacking_->removeFromParent();
 }
 
 }  // namespace dressup

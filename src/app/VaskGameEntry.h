@@ -2,8 +2,8 @@
 // preload animation centred on the screen and, from the animation's last frame, a "Loading..." text; it
 // owns `boot`, which loads the optional build list and creates the application frame; it removes the
 // preload elements (and sends the launch statistics, once) when the game announces "gameReady".
-// A file the boot needs that cannot be loaded is named under "Loading..." and on the console; the program
-// stays up. UI thread only.
+// A file the boot needs that cannot be loaded is named under the animation and on the console; the
+// program stays up. UI thread only.
 #pragma once
 
 #include <memory>
@@ -62,6 +62,7 @@ private:
     void onLastFrame();
     void showLoadingText();
     void showFailure(const std::string& what);
+    void placeFailureText();
     void createMainFrame();
     void stopWatchingFailures();
 
@@ -71,6 +72,7 @@ private:
     Ref<engine::Quad> bgShape_;
     Ref<engine::TextField> loadingText_;
     Ref<engine::TextField> failureText_;
+    Ref<engine::Quad> failureBacking_;
     Ref<engine::DisplayObject> mainFrame_;
     std::unique_ptr<PreloadPlayer> player_;
     Ref<engine::NativeStage> nativeStage_;

@@ -108,12 +108,20 @@ protected:
         std::filesystem::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                                         appDir / "fonts" / "test.ttc");
         dressup::GameSession::installRuntimeFont();
+        useScreen(540, 960);
+    }
+    /// A fresh headless application and native stage on a screen of that many pixels.
+    void useScreen(int width, int height) {
+        if (native) native->removeChildren();
+        host.reset();
+        app.reset();
+        dressup::Screen::resetForTests();
         runtime::ApplicationOptions options;
         options.headless = true;
-        options.width = 540;
-        options.height = 960;
+        options.width = width;
+        options.height = height;
         app = std::make_unique<runtime::Application>(options);
-        native = runtime::make<engine::NativeStage>(480, 800, 540, 960);
+        native = runtime::make<engine::NativeStage>(480, 800, width, height);
         host = std::make_unique<engine::DisplayHost>(*app, native);
     }
     void TearDown() override {

@@ -117,6 +117,48 @@ TEST_F(BootTest, MissingMainModuleKeepsThePreloadScreenWithTheReason) {
     EXPECT_EQ(entry->mainFrame(), nullptr);
 }
 
+TEST_F(BootTest, TheFailureLineStandsClearOfTheAnimationsLastFrameOnEveryScreen) {
+    const auto real = runtime::preloadAnimation(false);
+    ASSERT_FALSE(real.empty());
+    struct Case {
+        int width, height;
+        bool roomBelow;  // the screen has room under the animation
+    };
+    for (const Case c : {Case{540, 960, true}, Case{480, 800, true}, Case{320, 480, true},
+                         Case{800, 480, true}, Case{480, 320, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        useScreen(c.width, c.height);
+        std::filesystem::remove(appDir / "main.dmod");
+        auto entry = attach(real);
+        ASSERT_GE(stepUntil([&] { return entry->failureText() != nullptr && entry->animationEnd(); }, 1200),
+                  0);
+        const auto text = entry->failureText()->getBounds(native.get());
+        const auto animation = entry->videoContainer().getBounds(native.get());
+        ASSERT_GT(animation.height, 100);
+        EXPECT_GE(text.y, 0);
+        EXPECT_LE(text.y + text.height, float(c.height));
+        EXPECT_GE(text.x, 0);
+        EXPECT_LE(text.x + text.width, float(c.width));
+        if (c.roomBelow) {
+            EXPECT_GE(text.y, animation.y + animation.height);
+        }
+        const auto* backing = dynamic_cast<engine::Quad*>(native->getChildByName("failureBacking"));
+        ASSERT_NE(backing, nullptr);
+        if (c.roomBelow) {
+            EXPECT_FALSE(backing->visible());
+        } else {
+            // Over the animation only on an opaque backing as tall as the text, just beneath it.
+            EXPECT_TRUE(backing->visible());
+            EXPECT_LT(native->getChildIndex(backing), native->getChildIndex(entry->failureText()));
+            EXPECT_GT(native->getChildIndex(backing), native->getChildIndex(&entry->videoContainer()));
+            const auto under = backing->getBounds(native.get());
+            EXPECT_LE(under.y, text.y);
+            EXPECT_GE(under.y + under.height, text.y + text.height);
+        }
+        native->removeChildren();
+    }
+}
+
 TEST_F(BootTest, WithoutAnimationNothingBoots) {
     auto entry = attach({});
     steps(60);
