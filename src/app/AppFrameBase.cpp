@@ -33,8 +33,23 @@ AppFrameBase::AppFrameBase() {
                             .resumeSound = [] { SoundManager::resume(); },
                             .enableJoypad = [] { VirtualCrossController::enable(); },
                             .disableJoypad = [] { VirtualCrossController::disable(); }});
-    addedListener_ = addEventListener("addedToStage", [this](runtime::Event&) { addedToStageHandler(); },
+    addedListener_ = addEventListener("addedToStage",
+                                      [this](runtime::Event&) {
+                                          addedToStageHandler();
+                                          followStartingActivation();
+                                      },
                                       {.priority = INT_MIN});
+}
+
+void AppFrameBase::followStartingActivation() {
+    // The window's first focus comes long before the boot makes the frame, and the application reports a
+    // state only when it changes: the frame takes the state it finds as the one just announced.
+    auto* app = runtime::NativeApplication::instance();
+    if (!app) return;
+    if (app->isActive())
+        onActive();
+    else
+        onDeactive();
 }
 
 AppFrameBase::~AppFrameBase() {

@@ -1,10 +1,11 @@
 // The application frame's base: the object on the native stage that looks after the application as a
 // whole. Made, it sets up the publishing SDK (script bridge, desktop extensions, sharing) with the frame's
 // screenshot, the sound manager's pause and resume and the joypad's switch as its hooks. Once attached it
-// reports the page view "gameload", follows activation and the back key (asking before it quits through the
-// native alert), sets the native stage's scale mode, attaches the publishing SDK (the ad manager as its
-// child, the cross-promotion feed and window), starts the joypad and, in debug mode, sends screenshots to
-// the desktop tool. It lives for the whole run. UI thread only.
+// reports the page view "gameload", follows activation (from the state the application is already in on)
+// and the back key (asking before it quits through the native alert), sets the native stage's scale mode,
+// attaches the publishing SDK (the ad manager as its child, the cross-promotion feed and window), starts
+// the joypad and, in debug mode, sends screenshots to the desktop tool. It lives for the whole run. UI
+// thread only.
 #pragma once
 
 #include <memory>
@@ -55,6 +56,8 @@ protected:
     engine::NativeStage& nativeStage() const { return *nativeStage_; }
 
 private:
+    /// Once attached, acts on the activation state the application is already in.
+    void followStartingActivation();
     void onKeyDown(runtime::Event& event);
 
     Ref<AdManager> adManager_;

@@ -167,6 +167,37 @@ TEST_F(FrameTest, ActivateWithoutDeactivateStillReannouncesTheContext) {
     EXPECT_LT(runtime::getTimer() - start, 600 + 2 * runtime::Application::FRAME_MS);
 }
 
+// The window's first focus reaches the application before the boot makes the frame, and the application
+// reports only changes: the frame must act on the state it finds.
+TEST_F(FrameTest, AFrameStartingInTheForegroundKeepsAwakeAndReannouncesTheContext) {
+    ConsoleLines console;
+    app->nativeApplication().setActive(true);
+    attachFrame();
+    countContexts();
+    EXPECT_EQ(app->nativeApplication().systemIdleMode(), "keepAwake");
+    EXPECT_TRUE(console.has("gain "));
+    app->nativeApplication().setActive(true);  // a repeated focus announces nothing
+    EXPECT_EQ(console.count("gain "), 1);
+    steps(40);
+    EXPECT_EQ(contextAnnouncements, 1);
+}
+
+TEST_F(FrameTest, AFrameStartingInTheBackgroundWaitsForTheActivation) {
+    ConsoleLines console;
+    app->nativeApplication().setActive(false);
+    attachFrame();
+    countContexts();
+    EXPECT_EQ(app->nativeApplication().systemIdleMode(), "normal");
+    EXPECT_TRUE(frame->engine()->isRenderingSuspended());
+    EXPECT_TRUE(console.has("lost normal"));
+    EXPECT_EQ(frame->context3DCreateTid(), 0u);
+    app->nativeApplication().setActive(true);
+    EXPECT_EQ(app->nativeApplication().systemIdleMode(), "keepAwake");
+    EXPECT_FALSE(frame->engine()->isRenderingSuspended());
+    steps(40);
+    EXPECT_EQ(contextAnnouncements, 1);
+}
+
 TEST_F(FrameTest, EngineContextBeforeActivationLeavesTheSyntheticOne) {
     attachFrame();
     countContexts();
