@@ -195,6 +195,12 @@ void writeText(ScriptContext& c, const std::string& file, const std::string& tex
     if (err != runtime::FileError::None) c.fail("cannot write " + file + ": " + runtime::describe(err));
 }
 
+/// The JSON text of a value. Names and texts come from outside (bundles, feeds, build lists) and need not be
+/// UTF-8: bytes that are not become U+FFFD rather than failing the command.
+std::string dumpJson(const json& value) {
+    return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
 long processMemoryKb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -327,7 +333,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
             auto it = all.cbegin() + 1;
             out[l.prefix] = treeNode(all.front(), it, all.cend());
         }
-        writeText(c, a[0], out.dump(2));
+        writeText(c, a[0], dumpJson(out));
     });
 
     auto tapPath = [](ScriptContext& c, const std::string& path) {
@@ -407,7 +413,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()},
             {"memoryKb", processMemoryKb()}};
         for (const auto& [name, section] : statsSections()) out[name] = section();
-        writeText(c, a[0], out.dump(2));
+        writeText(c, a[0], dumpJson(out));
     });
 
     runner.registerCondition("visible", [](ScriptContext& c, const std::string& path) {
