@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "preload/PreloadAnimation.h"
 #include "resources/ResManager.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Files.h"
 #include "runtime/ImageCodec.h"
+#include "runtime/PreloadAnimation.h"
 #include "runtime/Settings.h"
 #include "runtime/SharedObject.h"
 #include "runtime/Timers.h"

@@ -1,7 +1,7 @@
 #include "app/IOSEntry.h"
 
-#include "preload/PreloadAnimation.h"
 #include "runtime/Capabilities.h"
+#include "runtime/PreloadAnimation.h"
 #include "system/Screen.h"
 
 namespace dressup {

@@ -7,7 +7,7 @@
 #include "app/IOSEntry.h"
 #include "app/MainFrame.h"
 #include "app/TargetEntry.h"
-#include "preload/PreloadAnimation.h"
+#include "runtime/PreloadAnimation.h"
 #include "runtime/UncaughtErrors.h"
 #include "support/TestServer.h"
 

@@ -1,4 +1,5 @@
-// The entry's two preload animations, compiled into the program (made by assetbake from assets/preload).
+// The entry's two preload animations, compiled into the program. The build generates their definition from
+// assets/preload with the asset baker (cmake/PreloadSources.cmake says where it comes from in a cross build).
 // Each is a zip: animation.json ({"name", "fps", "frames", "width", "height"}), frames.xml and frames.png (an
 // atlas of the frames NAME_0001 ..., trimmed, each with its frame).
 #pragma once
