@@ -19,10 +19,26 @@ function(dressup_apply_flags target)
     endif()
 endfunction()
 
-# One library per layer folder of src/: every .cpp below the folder, public include root src/.
+# The platform whose back ends this build compiles: src/<layer>/backends/<platform>/. Every build also has
+# the headless back ends (the dummy drivers of headless runs and tests) and the ones all SDL platforms share
+# (backends/sdl/); a layer's backends/ folder itself holds what chooses among them.
+set(DRESSUP_PLATFORM desktop CACHE STRING "Platform of the back ends: desktop, web (later android, ios)")
+set_property(CACHE DRESSUP_PLATFORM PROPERTY STRINGS desktop web android ios)
+set(DRESSUP_BACKEND_FOLDERS headless sdl ${DRESSUP_PLATFORM})
+
+# One library per layer folder of src/: every .cpp below the folder but the back ends of other platforms,
+# public include root src/.
 function(dressup_layer name)
     cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+    set(root ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "^${root}/backends/")
+    file(GLOB backend_sources CONFIGURE_DEPENDS ${root}/backends/*.cpp)
+    foreach(folder IN LISTS DRESSUP_BACKEND_FOLDERS)
+        file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${root}/backends/${folder}/*.cpp)
+        list(APPEND backend_sources ${folder_sources})
+    endforeach()
+    list(APPEND sources ${backend_sources})
     set(target dressup_${name})
     if(sources)
         add_library(${target} STATIC ${sources})

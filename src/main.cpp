@@ -19,7 +19,7 @@
 #include "runtime/Files.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/Settings.h"
-#include "runtime/Sound.h"
+#include "runtime/backends/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
         options.width = config.screenWidth;
         options.height = config.screenHeight;
         runtime::Application app(options);
-        // A window plays through the sound card; headless runs keep the silent back end (virtual time).
-        if (!config.headless) runtime::useMixerSound();
+        // A window runs on the device's back ends (the sound card); a headless run on the silent ones.
+        runtime::startPlatform(config.headless);
         const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
         app.setTitle(descriptor.name);
         if (config.storageDir.empty())

@@ -1,11 +1,11 @@
 #include "publishing/FrameWiring.h"
 
-#include "publishing/DesktopExtensions.h"
 #include "publishing/Managed.h"
 #include "publishing/PublishingSettings.h"
 #include "publishing/SdkBridge.h"
 #include "publishing/ShareUtil.h"
 #include "publishing/SoundControl.h"
+#include "publishing/backends/Extensions.h"
 #include "resources/ResLoader.h"
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
@@ -38,7 +38,7 @@ void onPromotionFeed(Ref<Res> res) {
 }  // namespace
 
 void setupFrame(const FrameHooks& hooks) {
-    if (!runtime::extensions().adMob) installDesktopExtensions();
+    if (!runtime::extensions().adMob) installExtensions();
     applyNetworkSettings();
     if (hooks.screenshot) SDKAPI::screenshot = hooks.screenshot;
     SDKAPI::enableJoypad = hooks.enableJoypad;

@@ -1,6 +1,5 @@
 #include "publishing/ShareUtil.h"
 
-#include "publishing/DesktopExtensions.h"
 #include "publishing/PublishingSettings.h"
 #include "runtime/Album.h"
 #include "runtime/Files.h"

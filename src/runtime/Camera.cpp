@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "runtime/CameraBackends.h"
 #include "runtime/Config.h"
 #include "runtime/Settings.h"
+#include "runtime/backends/CameraBackends.h"
+#include "runtime/backends/Platform.h"
 
 namespace runtime {
 
@@ -26,7 +27,7 @@ const std::vector<Ref<Camera>>& cameras() {
     CameraList& l = list();
     if (l.built) return l.cameras;
     l.built = true;
-    if (Settings::getBool(CAMERA_WEBCAMS_SETTING, false)) l.cameras = camera_backends::findWebcams(0);
+    if (Settings::getBool(CAMERA_WEBCAMS_SETTING, false)) l.cameras = platform().findCameras(0);
     const long long synthetic =
         config().cameras > 0 ? config().cameras : Settings::getInt(CAMERA_SYNTHETIC_SETTING, 0);
     for (long long i = 0; i < std::min(synthetic, 16LL); ++i)

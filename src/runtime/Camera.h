@@ -1,5 +1,6 @@
 // Cameras: the list of the machine's cameras and the camera objects that deliver frames. Two back ends fill
-// the list: V4L2 webcams (only where the machine has one and the setting "camera.webcams" allows them) and
+// the list: the device platform's cameras, V4L2 webcams on desktop (only where the machine has one, the run
+// has a window and the setting "camera.webcams" allows them; backends/Platform.h), and
 // synthetic cameras (a moving test picture), whose number comes from --cameras N or the setting
 // "camera.synthetic". A machine with neither lists no cameras. Frames are pulled on the UI thread's frame
 // tick by the video surfaces a camera is attached to (CameraVideoSurface.h); a camera runs only while

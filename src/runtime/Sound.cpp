@@ -8,7 +8,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
-#include "runtime/SoundBackend.h"
+#include "runtime/backends/SoundBackend.h"
 
 namespace runtime {
 

@@ -174,7 +174,7 @@ TEST_F(ShareTest, AShareWhileLoggedOutPostsOnceAfterLoginWithTheLatestPhoto) {
 TEST_F(ShareTest, WithoutTheExtensionsNothingIsSentAndTheSaveDialogServes) {
     runtime::Settings::clear();
     runtime::extensions() = runtime::ExtensionSet{};
-    dressup::installDesktopExtensions();
+    dressup::installExtensions();
     ShareUtil::initialize();
     EXPECT_TRUE(console.has("[SocialShareAgent] Extension is not supported on this platform."));
     ShareUtil::snap(photo(50, 50, 0xFF123456));

@@ -14,13 +14,14 @@
 #include "engine/NativeStage.h"
 #include "publishing/AdManager.h"
 #include "publishing/CrossPromotion.h"
-#include "publishing/DesktopExtensions.h"
 #include "publishing/FrameWiring.h"
 #include "publishing/Managed.h"
 #include "publishing/PublishingSettings.h"
 #include "publishing/SdkBridge.h"
 #include "publishing/ShareUtil.h"
 #include "publishing/SoundControl.h"
+#include "publishing/backends/Extensions.h"
+#include "publishing/backends/headless/SimulatedExtensions.h"
 #include "resources/ResLoader.h"
 #include "resources/ResManager.h"
 #include "runtime/Album.h"
@@ -127,7 +128,7 @@ protected:
             runtime::Settings::put(sim, "1");
         runtime::Settings::put("sim.ads.delayMs", "100");
         runtime::Settings::put("sim.share.loginDelayMs", "200");
-        dressup::installDesktopExtensions();
+        dressup::installExtensions();
         stage = runtime::make<engine::NativeStage>(480, 800, 480, 800);
         dressup::setPublishingStage(stage);
         frame = runtime::make<engine::Sprite>();
@@ -150,7 +151,7 @@ protected:
         resetPublishing();
         dressup::ResManager::clear();
         embedFixtureAssets();
-        dressup::installDesktopExtensions();
+        dressup::installExtensions();
         dressup::setPublishingStage(stage);
         manager.reset();
     }

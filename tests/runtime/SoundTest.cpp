@@ -7,7 +7,7 @@
 #include "runtime/Clock.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Sound.h"
-#include "runtime/SoundBackend.h"
+#include "runtime/backends/SoundBackend.h"
 #include "support/SilentMp3.h"
 
 using namespace runtime;

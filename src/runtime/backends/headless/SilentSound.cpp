@@ -2,7 +2,7 @@
 // their data; channel timing follows the program's clock. Nothing reaches an audio device.
 #include <map>
 
-#include "runtime/SoundBackend.h"
+#include "runtime/backends/SoundBackend.h"
 
 namespace runtime {
 

@@ -1,4 +1,5 @@
-// The camera back ends, as the camera list sees them: the one place that chooses among them is Camera.cpp.
+// The camera back ends, as the camera list sees them: the synthetic camera (backends/headless/) on every
+// platform, and the device's cameras, which the platform's table (backends/Platform.h) lists.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,7 @@ namespace runtime::camera_backends {
 Ref<Camera> makeSynthetic(int index);
 
 /// The V4L2 capture devices of the machine (/dev/video*), listed from `firstIndex`; none when the machine
-/// has no capture device.
+/// has no capture device (backends/desktop/).
 std::vector<Ref<Camera>> findWebcams(int firstIndex);
 
 }  // namespace runtime::camera_backends

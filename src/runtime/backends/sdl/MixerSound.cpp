@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "runtime/SoundBackend.h"
+#include "runtime/backends/SoundBackend.h"
 
 namespace runtime {
 

@@ -1,6 +1,6 @@
-// The desktop's native extensions. By default every one says "not supported", so the callers take their
-// "not supported" paths. Settings turn simulations on, which behave like the phone extensions on the native
-// layer so that the flows can be seen and tested on desktop:
+// The simulated native extensions, on every platform. Settings turn them on one by one
+// (backends/Extensions.h); they behave like the phone extensions on the native layer so that the flows can be
+// seen and tested on a desktop or headless:
 //   sim.admob, sim.baidu, sim.baitong   a labelled banner ("adBanner") at the requested place; interstitials
 //                                       and video ads as a full-screen panel ("interstitial") closed through
 //                                       its "adClose"; received / failed / presented / dismissed events
@@ -14,15 +14,13 @@
 // UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "runtime/extensions/Extensions.h"
 
 namespace dressup {
-
-/// Installs the desktop extensions chosen by the settings into runtime::extensions().
-void installDesktopExtensions();
 
 /// What the simulated social share posted (tests and demos read it).
 struct SimulatedPost {
@@ -43,5 +41,8 @@ struct SimulationRecord {
     int videosShown = 0;
 };
 SimulationRecord& simulationRecord();
+
+/// Every extension simulated (the chooser takes the slots whose setting is on).
+runtime::ExtensionSet simulatedExtensions();
 
 }  // namespace dressup

@@ -11,8 +11,8 @@
 #include <numbers>
 #include <string>
 
-#include "runtime/CameraBackends.h"
 #include "runtime/Clock.h"
+#include "runtime/backends/CameraBackends.h"
 
 namespace runtime::camera_backends {
 

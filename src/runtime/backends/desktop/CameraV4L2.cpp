@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/CameraBackends.h"
 #include "runtime/Console.h"
+#include "runtime/backends/CameraBackends.h"
 
 namespace runtime::camera_backends {
 
