@@ -237,7 +237,7 @@ TEST_F(AdManagerTest, WithTheVideoPreferenceBaiduShowsAVideoWithoutACachedOne) {
 
 TEST_F(AdManagerTest, WithTheVideoPreferenceAndNoVideoNetworkTheSoundKeepsPlaying) {
     runtime::Settings::put("sim.baidu", "0");
-    dressup::installDesktopExtensions();
+    dressup::installExtensions();
     setLanguage("zh-CN");
     AdManager::preferVideo();
     attach();
