@@ -20,6 +20,7 @@
 #include "runtime/NativeApplication.h"
 #include "runtime/Settings.h"
 #include "runtime/backends/Platform.h"
+#include "system/Locale.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,6 @@ int main(int argc, char** argv) {
         // A window runs on the device's back ends (the sound card); a headless run on the silent ones.
         runtime::startPlatform(config.headless);
         const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
-        app.setTitle(descriptor.name);
         if (config.storageDir.empty())
             runtime::Files::setStorageDir(runtime::Files::defaultStorageDir(descriptor.id));
         if (config.saveDir.empty()) config.saveDir = (runtime::Files::storageDir() / "saved").string();
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<dressup::GameSession> game;
         if (runtime::Settings::get("app.entry", "") != "none")
             game = std::make_unique<dressup::GameSession>(app);
+        // The session has chosen the language; the descriptor names the game in Chinese.
+        app.setTitle(dressup::i18n(descriptor.name));
         return config.script.empty() ? app.run() : runScript(app, config.script);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

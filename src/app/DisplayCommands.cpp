@@ -1,6 +1,7 @@
 #include "app/DisplayCommands.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/Fonts.h"
 #include "engine/TextField.h"
 #include "engine/TextureAtlas.h"
+#include "runtime/AssetVariants.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
@@ -130,10 +132,72 @@ const std::string* textureNameOf(DisplayObject* o) {
     return nullptr;
 }
 
+// A language twin ("index_play@en") answers to its plain name too, so one script serves every language.
 bool textureMatches(const std::string& pattern, const std::string& name) {
+    const std::string plain =
+        pattern.find('@') == std::string::npos ? runtime::AssetVariants::baseName(name) : name;
     if (!pattern.empty() && pattern.back() == '*')
-        return name.starts_with(pattern.substr(0, pattern.size() - 1));
-    return name == pattern;
+        return plain.starts_with(pattern.substr(0, pattern.size() - 1));
+    return plain == pattern;
+}
+
+/// Whether UTF-8 text holds a CJK character (ideographs, CJK punctuation, full-width forms).
+bool hasChinese(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t code = c;
+        std::size_t length = 1;
+        if (c >= 0xF0 && i + 3 < text.size()) {
+            code = char32_t(c & 0x07) << 18 | char32_t(text[i + 1] & 0x3F) << 12 |
+                   char32_t(text[i + 2] & 0x3F) << 6 | char32_t(text[i + 3] & 0x3F);
+            length = 4;
+        } else if (c >= 0xE0 && i + 2 < text.size()) {
+            code =
+                char32_t(c & 0x0F) << 12 | char32_t(text[i + 1] & 0x3F) << 6 | char32_t(text[i + 2] & 0x3F);
+            length = 3;
+        } else if (c >= 0xC0 && i + 1 < text.size()) {
+            length = 2;
+        }
+        if ((code >= 0x3000 && code <= 0x303F) || (code >= 0x3400 && code <= 0x9FFF) ||
+            (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x2FFFF))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+/// The art sources below a folder by picture name (a file's name up to its first dot), with whether each
+/// holds a Chinese character.
+std::multimap<std::string, std::pair<std::string, bool>> artSources(const std::filesystem::path& folder) {
+    std::multimap<std::string, std::pair<std::string, bool>> sources;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (!it->is_regular_file() || !file.ends_with(".svg")) continue;
+        const runtime::ReadResult read = runtime::Files::read(it->path());
+        sources.emplace(file.substr(0, file.find('.')),
+                        std::make_pair(it->path().string(), read.ok() && hasChinese(read.text())));
+    }
+    return sources;
+}
+
+/// What an effectively visible object shows in Chinese: its text, or the art source its texture is drawn
+/// from (the language twin the game would have taken, else the plain one). Empty when nothing.
+std::string chineseShownBy(DisplayObject* o,
+                           const std::multimap<std::string, std::pair<std::string, bool>>& sources) {
+    if (auto* field = dynamic_cast<engine::TextField*>(o))
+        return hasChinese(field->text()) ? "the text \"" + field->text() + "\"" : std::string();
+    const std::string* texture = textureNameOf(o);
+    if (!texture) return {};
+    for (const std::string& candidate : runtime::AssetVariants::candidates(*texture)) {
+        auto [from, to] = sources.equal_range(candidate);
+        if (from == to) continue;
+        for (auto it = from; it != to; ++it)
+            if (it->second.second) return "the picture " + it->second.first;
+        return {};
+    }
+    return {};
 }
 
 /// Visible objects drawing a texture, in drawing order over both layers.
@@ -372,6 +436,30 @@ void registerDisplayCommands(ScriptRunner& runner) {
         const auto p = texPoint(c, a[0], a.size() > 4 ? c.integer(a[4], "INDEX") : 0);
         c.drag(p.x, p.y, p.x + float(c.number(a[1], "DX")), p.y + float(c.number(a[2], "DY")),
                c.number(a[3], "MS"));
+    });
+
+    // The language check: nothing on screen (texts of both layers, pictures by their art sources) is
+    // Chinese. Meant for runs in a language other than Chinese.
+    runner.registerCommand("nochinese", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "nochinese ASSETS_DIR");
+        const std::filesystem::path folder = c.besideScript(a[0]);
+        if (!std::filesystem::is_directory(folder)) c.fail("no art sources folder " + folder.string());
+        const auto sources = artSources(folder);
+        std::string found;
+        for (const Layer& l : layers()) {
+            std::vector<Entry> all;
+            std::vector<Segment> segs;
+            collect(l.stage, l, segs, all);
+            for (const Entry& e : all) {
+                if (!e.object->isEffectivelyVisible()) continue;
+                float alpha = 1;
+                for (DisplayObject* o = e.object; o; o = o->parent()) alpha *= o->alpha();
+                if (alpha <= 0.01f) continue;
+                const std::string what = chineseShownBy(e.object, sources);
+                if (!what.empty()) found += "\n  " + pathOf(e) + ": " + what;
+            }
+        }
+        if (!found.empty()) c.fail("Chinese on screen:" + found);
     });
 
     runner.registerCommand("expect", [](ScriptContext& c, const std::vector<std::string>& a) {

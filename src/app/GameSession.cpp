@@ -4,6 +4,7 @@
 #include "runtime/Files.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/Settings.h"
+#include "system/Locale.h"
 #include "system/Log.h"
 #include "system/Properties.h"
 
@@ -12,6 +13,7 @@ namespace dressup {
 GameSession::GameSession(runtime::Application& app) {
     loadDeploySettings();
     installRuntimeFont();
+    Locale::loadTables();
     const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
     native_ = runtime::make<engine::NativeStage>(descriptor.contentWidth, descriptor.contentHeight,
                                                  app.width(), app.height());

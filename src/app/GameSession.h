@@ -1,6 +1,7 @@
 // The start of the game as the runtime performs it: the deployment settings from deploy.properties, the
-// runtime's default typeface for native text, the two display layers attached to the application, and the
-// entry object constructed and put on the native stage, where it boots the game. The session holds the
+// runtime's default typeface for native text, the translation tables with the language they are shown in,
+// the two display layers attached to the application, and the entry object constructed and put on the
+// native stage, where it boots the game. The session holds the
 // entry for the whole run (it stays referenced after the frame takes it off the stage). UI thread only.
 #pragma once
 

@@ -48,6 +48,12 @@ const ScriptLine& ScriptContext::line() const {
     return runner_.currentLine();
 }
 
+std::filesystem::path ScriptContext::besideScript(const std::string& path) const {
+    const std::filesystem::path given(path);
+    if (given.is_absolute()) return given;
+    return std::filesystem::absolute(runner_.scriptName()).parent_path() / given;
+}
+
 void ScriptContext::step() {
     runner_.app_.step();
 }

@@ -49,6 +49,8 @@ public:
 
     runtime::Application& application() const;
     const ScriptLine& line() const;
+    /// A path a command was given, relative to the script file's folder unless absolute.
+    std::filesystem::path besideScript(const std::string& path) const;
 
     /// Runs one frame / n frames / frames until `ms` of (virtual) time have passed.
     void step();

@@ -225,10 +225,10 @@ Ref<engine::DisplayObject> GuiBuilder::buildNode(const json& node, std::vector<s
                                              parseColor(node, 0xFFFFFF));
     } else if (type == "text") {
         std::string font = text(node, "font");
-        auto field = runtime::make<engine::TextField>(number(node, "width", 100), number(node, "height", 20),
-                                                      text(node, "text"), font.empty() ? defaultFont_ : font,
-                                                      number(node, "size", 12), parseColor(node, 0x000000),
-                                                      flag(node, "bold", false));
+        const std::string words = translate_ ? translate_(text(node, "text")) : text(node, "text");
+        auto field = runtime::make<engine::TextField>(
+            number(node, "width", 100), number(node, "height", 20), words, font.empty() ? defaultFont_ : font,
+            number(node, "size", 12), parseColor(node, 0x000000), flag(node, "bold", false));
         const std::string h = text(node, "hAlign"), v = text(node, "vAlign");
         if (h == "left" || h == "center" || h == "right") field->setHAlign(h);
         if (v == "top" || v == "center" || v == "bottom") field->setVAlign(v);

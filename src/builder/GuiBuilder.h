@@ -44,6 +44,11 @@ public:
     GuiBuilder(const runtime::Bytes& description, TextureLookup textures, float animationRate,
                std::string defaultFont = {});
 
+    /// Sets the function text nodes' texts pass through (the program's translation); none by default.
+    void setTextTranslator(std::function<std::string(const std::string&)> translate) {
+        translate_ = std::move(translate);
+    }
+
     /// Registers the root display object the built objects will live under; needed once before the first
     /// build. The root must stay alive while objects are built (the level roots register themselves).
     static void registerRoot(engine::DisplayObject* root);
@@ -77,6 +82,7 @@ private:
 
     std::map<std::string, nlohmann::json> objects_;
     TextureLookup textures_;
+    std::function<std::string(const std::string&)> translate_;
     float animationRate_;
     std::string defaultFont_;
     float textureScale_ = 1;

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "runtime/AssetVariants.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
 
@@ -152,9 +153,12 @@ void AssetManager::finish() {
 }
 
 Ref<Texture> AssetManager::getTexture(const std::string& name) const {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    for (auto& [atlasName, atlas] : atlases_)
-        if (auto t = atlas->getTexture(name)) return t;
+    // A twin in any atlas wins over the plain picture, so each candidate is looked for everywhere first.
+    for (const std::string& candidate : runtime::AssetVariants::candidates(name)) {
+        if (auto it = textures_.find(candidate); it != textures_.end()) return it->second;
+        for (auto& [atlasName, atlas] : atlases_)
+            if (auto t = atlas->getTexture(candidate)) return t;
+    }
     return nullptr;
 }
 
@@ -162,7 +166,7 @@ std::vector<std::string> AssetManager::getTextureNames(const std::string& prefix
     std::vector<std::string> names;
     for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix);
          ++it)
-        names.push_back(it->first);
+        if (it->first.find('@') == std::string::npos) names.push_back(it->first);
     for (auto& [atlasName, atlas] : atlases_)
         for (auto& n : atlas->getNames(prefix)) names.push_back(n);
     std::sort(names.begin(), names.end());

@@ -49,7 +49,8 @@ public:
     void loadQueue(std::function<void(double)> onProgress);
     bool isLoading() const { return loading_; }
 
-    /// A texture by name, own or from any atlas; null when none.
+    /// A texture by name (its language twin first, see runtime::AssetVariants), own or from any atlas;
+    /// null when none.
     Ref<Texture> getTexture(const std::string& name) const;
     /// Every texture whose name starts with prefix, across all atlases, in name order.
     std::vector<Ref<Texture>> getTextures(const std::string& prefix = {}) const;

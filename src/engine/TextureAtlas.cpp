@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "runtime/AssetVariants.h"
+
 namespace engine {
 
 TextureAtlas::TextureAtlas(Ref<Texture> texture, const std::string& xml) : texture_(std::move(texture)) {
@@ -45,21 +47,21 @@ void TextureAtlas::removeRegion(const std::string& name) {
 }
 
 Ref<Texture> TextureAtlas::getTexture(const std::string& name) const {
-    auto it = regions_.find(name);
-    return it == regions_.end() ? nullptr : it->second;
+    for (const std::string& candidate : runtime::AssetVariants::candidates(name))
+        if (auto it = regions_.find(candidate); it != regions_.end()) return it->second;
+    return nullptr;
 }
 
 std::vector<Ref<Texture>> TextureAtlas::getTextures(const std::string& prefix) const {
     std::vector<Ref<Texture>> out;
-    for (auto it = regions_.lower_bound(prefix); it != regions_.end() && it->first.starts_with(prefix); ++it)
-        out.push_back(it->second);
+    for (const std::string& name : getNames(prefix)) out.push_back(getTexture(name));
     return out;
 }
 
 std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const {
     std::vector<std::string> out;
     for (auto it = regions_.lower_bound(prefix); it != regions_.end() && it->first.starts_with(prefix); ++it)
-        out.push_back(it->first);
+        if (it->first.find('@') == std::string::npos) out.push_back(it->first);
     return out;
 }
 

@@ -25,9 +25,11 @@ public:
     /// Adds or replaces a region, in units of the atlas texture, optionally with a frame.
     void addRegion(const std::string& name, Rectangle region, std::optional<Rectangle> frame = {});
     void removeRegion(const std::string& name);
-    /// The region's texture (the same object on every call), or null.
+    /// The region's texture (the same object on every call; its language twin first, see
+    /// runtime::AssetVariants), or null.
     Ref<Texture> getTexture(const std::string& name) const;
-    /// Every region whose name starts with prefix, in name order.
+    /// Every region whose name starts with prefix, in name order (language twins stand in for their
+    /// plain region and are not listed by their own names).
     std::vector<Ref<Texture>> getTextures(const std::string& prefix = {}) const;
     std::vector<std::string> getNames(const std::string& prefix = {}) const;
     std::optional<Rectangle> getRegion(const std::string& name) const;

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "runtime/AssetVariants.h"
+
 namespace runtime {
 
 namespace {
@@ -23,10 +25,11 @@ void EmbeddedAssets::add(EmbeddedAsset asset) {
 }
 
 std::optional<EmbeddedAsset> EmbeddedAssets::get(const std::string& name) {
+    const std::vector<std::string> candidates = AssetVariants::candidates(name);
     std::lock_guard lock(registry().mutex);
-    auto it = registry().assets.find(name);
-    if (it == registry().assets.end()) return std::nullopt;
-    return it->second;
+    for (const std::string& candidate : candidates)
+        if (auto it = registry().assets.find(candidate); it != registry().assets.end()) return it->second;
+    return std::nullopt;
 }
 
 bool EmbeddedAssets::has(const std::string& name) {

@@ -25,7 +25,7 @@ public:
 
     /// Adds an asset, replacing one of the same name.
     static void add(EmbeddedAsset asset);
-    /// The asset of that name, or nullopt.
+    /// The asset of that name (its language twin first, see AssetVariants), or nullopt.
     static std::optional<EmbeddedAsset> get(const std::string& name);
     static bool has(const std::string& name);
     /// Every name, sorted.

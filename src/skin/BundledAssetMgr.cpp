@@ -8,6 +8,7 @@
 
 #include "resources/ImageRes.h"
 #include "resources/ResManager.h"
+#include "runtime/AssetVariants.h"
 #include "runtime/Console.h"
 
 namespace dressup {
@@ -112,16 +113,20 @@ void BundledAssetMgr::finishLoading() {
 }
 
 Ref<engine::Texture> BundledAssetMgr::getTexture(const std::string& name) const {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    for (const auto& [atlasName, atlas] : atlases_)
-        if (auto t = atlas->getTexture(name)) return t;
+    // A language twin may sit on another atlas page than its plain picture.
+    for (const std::string& candidate : runtime::AssetVariants::candidates(name)) {
+        if (auto it = textures_.find(candidate); it != textures_.end()) return it->second;
+        for (const auto& [atlasName, atlas] : atlases_)
+            if (auto t = atlas->getTexture(candidate)) return t;
+    }
     return nullptr;
 }
 
 std::vector<std::string> BundledAssetMgr::getTextureNames(const std::string& prefix) const {
     std::set<std::string> names;
     for (const auto& [name, t] : textures_)
-        if (name.compare(0, prefix.size(), prefix) == 0) names.insert(name);
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.find('@') == std::string::npos)
+            names.insert(name);
     for (const auto& [atlasName, atlas] : atlases_)
         for (auto& n : atlas->getNames(prefix)) names.insert(n);
     return {names.begin(), names.end()};

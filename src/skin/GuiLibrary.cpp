@@ -3,6 +3,7 @@
 
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
+#include "system/Locale.h"
 #include "system/TTFFont.h"
 
 namespace dressup {
@@ -48,6 +49,8 @@ void GuiLibrary::setAssetManager(const std::string& path, Ref<BundledAssetMgr> s
     if (!description) throw std::runtime_error("no package description named " + guiName);
     state().builder = runtime::make<builder::GuiBuilder>(*description, set->textureLookup(), ANIMATION_RATE,
                                                          TTFFont::defaultFont.fontName);
+    state().builder->setTextTranslator(
+        [](const std::string& words) { return words.empty() ? words : i18n(words); });
 }
 
 Ref<engine::DisplayObject> GuiLibrary::create(const std::string& path) {

@@ -12,9 +12,9 @@ namespace {
 // The build settings.
 struct Defaults {
     static constexpr const char* app_id = "com.tolvi.dressupcollection";
-    static constexpr const char* name_zh_TW = "換裝合集";
-    static constexpr const char* name_zh_CN = "换装合集";
-    static constexpr const char* name_en = "Dress Up Collection";
+    static constexpr const char* name_zh_TW = "衣櫥小鎮";
+    static constexpr const char* name_zh_CN = "衣橱小镇";
+    static constexpr const char* name_en = "Wardrobe Town";
     static constexpr const char* managedID_kesh = "217";
     static constexpr const char* managedID_tolvi = "218";
     static constexpr const char* aspectRatio = "portrait";

@@ -3,6 +3,7 @@
 #include "engine/BitmapData.h"
 #include "engine/Quad.h"
 #include "engine/TextureAtlas.h"
+#include "runtime/AssetVariants.h"
 
 namespace {
 
@@ -51,6 +52,28 @@ TEST(TextureAtlas, RegionsFromXmlWithAndWithoutFramesAtTheTextureScale) {
     for (auto& t : atlas.getTextures("cat_")) names.push_back(t->name());
     EXPECT_EQ(names, (std::vector<std::string>{"cat_0001", "cat_0002"}));
     EXPECT_EQ(atlas.getNames().size(), 4u);
+}
+
+// Language twins (NAME@CODE) stand in for their plain region, frames included, and are never listed
+// under their own names, so frame animations and prefix lists stay the same in every language.
+TEST(TextureAtlas, LanguageTwinsStandInForTheirRegion) {
+    TextureAtlas atlas(Texture::fromColor(100, 100, 0xFFFFFFFF));
+    atlas.addRegion("play", {0, 0, 10, 10});
+    atlas.addRegion("play@en", {10, 0, 20, 10});
+    atlas.addRegion("clip_0001", {0, 10, 10, 10});
+    atlas.addRegion("clip_0001@en", {10, 10, 10, 10});
+    atlas.addRegion("clip_0002", {20, 10, 10, 10});
+    EXPECT_EQ(atlas.getTexture("play")->name(), "play");
+
+    runtime::AssetVariants::set({"@fr", "@en"});
+    EXPECT_EQ(atlas.getTexture("play")->name(), "play@en");
+    EXPECT_EQ(atlas.getTexture("play@en")->name(), "play@en");
+    std::vector<std::string> frames;
+    for (auto& t : atlas.getTextures("clip_")) frames.push_back(t->name());
+    EXPECT_EQ(frames, (std::vector<std::string>{"clip_0001@en", "clip_0002"}));
+    EXPECT_EQ(atlas.getNames(), (std::vector<std::string>{"clip_0001", "clip_0002", "play"}));
+    runtime::AssetVariants::set({});
+    EXPECT_EQ(atlas.getTexture("play")->name(), "play");
 }
 
 TEST(TextureAtlas, FilledRegionByRegionAtRunTime) {

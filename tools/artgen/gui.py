@@ -511,7 +511,8 @@ def main():
     with open(os.path.join(GUI, "atlas.json"), "w", encoding="utf-8") as out:
         json.dump({"pin": {SHARE_PICTURE_CN: SHARE_CN_AT}, "keepWith": [SHARE_PICTURE]}, out, indent=1)
         out.write("\n")
-    stale = {n[:-4] for n in os.listdir(PICTURES) if n.endswith(".svg")} - set(sizes)
+    # A language twin (NAME@CODE) stays while its picture does; language_twins keeps it current.
+    stale = {n[:-4] for n in os.listdir(PICTURES) if n.endswith(".svg") and n[:-4].split("@")[0] not in sizes}
     for name in sorted(stale):
         os.remove(os.path.join(PICTURES, name + ".svg"))
     print("gui: %d pictures, %d objects" % (len(sizes), len(pkg["objects"])))

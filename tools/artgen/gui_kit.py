@@ -5,9 +5,11 @@ Pictures are drawn in design units inside a viewBox; the width/height attributes
 than the fill, and one shadow tone.
 """
 
+import glob
 import math
 import os
-from xml.sax.saxutils import escape
+import re
+from xml.sax.saxutils import escape, unescape
 
 CREAM = "#FFF6EC"
 ROSE = "#ED3A7B"
@@ -122,16 +124,134 @@ class Svg:
                 'width="%dpx" height="%dpx" viewBox="0 0 %s %s">\n%s%s\n</svg>\n') % (
             w, h, f(self.width), f(self.height), defs, "\n".join(self.body))
 
-    def save(self, path):
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        data = self.text()
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as old:
-                if old.read() == data:
-                    return path
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(data)
+    def save(self, path, twins=None):
+        """Writes the picture, and beside it one language twin NAME@CODE per translation table for a picture
+        whose captions are Chinese (see language_twins). twins: None for the automatic twins, a dict
+        {code: Svg} for drawings of its own in those languages, False for none (a picture that is Chinese
+        on purpose)."""
+        write_if_changed(path, self.text())
+        if twins is not False:
+            language_twins(path, self.text(), twins or {})
         return path
+
+
+def write_if_changed(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as old:
+            if old.read() == data:
+                return
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(data)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Language twins: a picture with Chinese words gets a copy per translation table (assets/lang/CODE.txt, the
+# game's own texts), its captions translated and fitted into the width the Chinese took. The game picks the
+# twin of its language by name ("index_play@en").
+
+LANG_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "lang"))
+CJK = re.compile("[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]")
+_tables = None
+
+
+def translation_tables():
+    """{code: {chinese: translation}} from the tables the game reads (same format, docs/translation.md)."""
+    global _tables
+    if _tables is None:
+        _tables = {}
+        for name in sorted(glob.glob(os.path.join(LANG_DIR, "*.txt"))):
+            code, rows = None, {}
+            with open(name, encoding="utf-8") as table:
+                for line in table.read().split("\n"):
+                    line = line.rstrip("\r")
+                    if not line or line.startswith("#") or "\t" not in line:
+                        continue
+                    left, right = line.split("\t", 1)
+                    if code is None:
+                        code = right.strip().lower()
+                    else:
+                        rows[left.replace("\\n", "\n")] = right.replace("\\n", "\n")
+            if code:
+                _tables[code] = rows
+    return _tables
+
+
+def twin_path(path, code):
+    folder, name = os.path.split(path)
+    stem, dot, rest = name.partition(".")
+    return os.path.join(folder, "%s@%s.%s" % (stem, code, rest))
+
+
+def caption_width(s, size, spacing=0.0, bold=False):
+    """About how wide a caption is drawn in the default font, in the picture's units."""
+    width = 0.0
+    for ch in s:
+        if CJK.match(ch):
+            width += 1.0
+        elif ch == " ":
+            width += 0.32
+        elif ch in "il.,:;!'|":
+            width += 0.3
+        elif ch.isupper() or ch in "mwMW":
+            width += 0.7
+        else:
+            width += 0.56
+    return width * size * (1.06 if bold else 1.0) + spacing * max(0, len(s) - 1)
+
+
+_TEXT = re.compile(r"<text ([^>]*)>(.*?)</text>", re.S)
+
+
+def _attr(attrs, name):
+    m = re.search(r'\b%s="([^"]*)"' % name, attrs)
+    return m.group(1) if m else None
+
+
+def _set_attr(attrs, name, value):
+    if _attr(attrs, name) is None:
+        return attrs + ' %s="%s"' % (name, value)
+    return re.sub(r'\b%s="[^"]*"' % name, '%s="%s"' % (name, value), attrs, count=1)
+
+
+def translate_captions(data, table, where):
+    """The SVG text with every Chinese caption replaced by its translation, shrunk (down to 60 %) where it
+    would be wider than the Chinese. Raises KeyError naming the caption a table lacks."""
+    def replace(m):
+        attrs, words = m.group(1), unescape(m.group(2))
+        if not CJK.search(words):
+            return m.group(0)
+        if words not in table:
+            raise KeyError("%s: no translation of %r in the tables of assets/lang" % (where, words))
+        out = table[words]
+        size = float(_attr(attrs, "font-size") or 16)
+        spacing = float(_attr(attrs, "letter-spacing") or 0)
+        bold = (_attr(attrs, "font-weight") or "") == "bold"
+        room = caption_width(words, size, spacing, bold)
+        new_spacing = min(spacing, 2.0)
+        need = caption_width(out, size, new_spacing, bold)
+        # Captions sit in buttons with room around the Chinese: a little wider is fine.
+        room *= 1.35
+        scale = 1.0 if need <= room else max(0.6, room / need)
+        attrs = _set_attr(attrs, "font-size", f(size * scale))
+        if spacing:
+            attrs = _set_attr(attrs, "letter-spacing", f(new_spacing * scale))
+        sw = _attr(attrs, "stroke-width")
+        if sw is not None:
+            attrs = _set_attr(attrs, "stroke-width", f(float(sw) * max(scale, 0.75)))
+        return "<text %s>%s</text>" % (attrs, escape(out))
+    return _TEXT.sub(replace, data)
+
+
+def language_twins(path, data, drawn):
+    for code, table in translation_tables().items():
+        target = twin_path(path, code)
+        if code in drawn:
+            write_if_changed(target, drawn[code].text())
+        elif CJK.search(data):
+            write_if_changed(target, translate_captions(data, table, os.path.relpath(path)))
+        elif os.path.exists(target):
+            os.remove(target)
 
 
 def _stops(stops):

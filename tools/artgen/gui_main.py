@@ -450,7 +450,8 @@ def promotion_window():
     t.add(text(137, 25, "更多好玩的游戏", 24, WHITE, stroke=darker(ROSE, 0.3), sw=3))
     t.add(text(137, 57, "More fun games", 22, WHITE, family="DejaVu Sans, sans-serif", weight="bold",
                stroke=darker(ROSE, 0.3), sw=3))
-    t.save(image_path("cp_title"))
+    # Both languages are on the strip already; the window copies the one of the device language.
+    t.save(image_path("cp_title"), twins=False)
 
 
 def joypad():

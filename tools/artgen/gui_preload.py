@@ -86,7 +86,8 @@ def main():
         for old in glob.glob(os.path.join(out, "*.svg")):
             os.remove(old)
         for i in range(FRAMES):
-            frame(i, chinese).save(os.path.join(out, "preload_%04d.svg" % (i + 1)))
+            # The Chinese animation is shown only to Chinese devices: no twins.
+            frame(i, chinese).save(os.path.join(out, "preload_%04d.svg" % (i + 1)), twins=False if chinese else None)
         with open(os.path.join(out, "animation.json"), "w", encoding="utf-8") as data:
             json.dump({"fps": FPS}, data)
             data.write("\n")

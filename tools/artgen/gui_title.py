@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gui_kit import (CORAL, CREAM, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, circle, darker, ellipse, f,
+from gui_kit import (CORAL, CREAM, FONT, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, circle, darker, ellipse, f,
                      group, lighter, path, pill_button, poly, rect, rounded_star, star, text)
 from gui_scenery import LEAF, boutique, bush, flower, fluffy_cloud, house, tree
 import gui_icons as icon
@@ -75,25 +75,38 @@ def background():
     s.save(os.path.join(MAIN, "images", "indexBackground.jpg.svg"))
 
 
-def title():
+def title_picture(lettering, banner, size, latin=False):
+    """The title: big lettering over a ribbon banner."""
     W, H = 700, 330
     s = Svg(W, H)
-    # Ribbon banner behind the Latin subtitle.
+    # Ribbon banner behind the subtitle.
     s.add(poly([(110, 222), (590, 222), (640, 250), (590, 278), (110, 278), (60, 250)], fill=darker(ROSE, 0.15)))
     s.add(rect(120, 214, 460, 58, 14, fill=ROSE, stroke=darker(ROSE, 0.35), sw=4))
-    s.add(text(350, 256, GAME_TITLE_LATIN, 34, WHITE, family="DejaVu Sans, sans-serif", weight="bold",
-               spacing=2))
+    s.add(text(350, 256, banner, 34, WHITE, family="DejaVu Sans, sans-serif", weight="bold",
+               spacing=12 if latin else 2))
     # Title lettering: white letters, thick rose outline, a deeper shadow below.
-    size = 150
+    family = "DejaVu Sans, sans-serif" if latin else FONT
+    weight = "bold" if latin else "normal"
     for dy, colour, sw in ((10, darker(ROSE, 0.45), 30), (0, ROSE, 26)):
-        s.add(text(350, 175 + dy, GAME_TITLE, size, colour, stroke=colour, sw=sw, spacing=6))
-    s.add(text(350, 175, GAME_TITLE, size, WHITE, spacing=6))
-    s.add(text(350, 175, GAME_TITLE, size, "#FFE3EE", spacing=6, opacity=0.0))
+        s.add(text(350, 175 + dy, lettering, size, colour, stroke=colour, sw=sw, spacing=6, family=family,
+                   weight=weight))
+    s.add(text(350, 175, lettering, size, WHITE, spacing=6, family=family, weight=weight))
+    if not latin:
+        s.add(text(350, 175, lettering, size, "#FFE3EE", spacing=6, opacity=0.0))
     for x, y, r, c in ((40, 60, 22, GOLD), (660, 50, 18, GOLD), (630, 190, 12, WHITE), (70, 200, 10, WHITE),
                        (350, 18, 12, GOLD)):
         s.add(rounded_star(x, y, r, fill=c, stroke=darker(c, 0.25), sw=2))
     s.add(icon.heart(668, 118, 14, fill=CORAL, stroke=WHITE, sw=3))
-    s.save(os.path.join(MAIN, "atlases", "index", "index_title.svg"))
+    return s
+
+
+def title():
+    # In Latin letters the name is too long for one line of lettering: the first word is the lettering and
+    # the second word the banner.
+    first, _, second = GAME_TITLE_LATIN.partition(" ")
+    english = title_picture(first, "\u2605 " + second.upper() + " \u2605", 104, latin=True)
+    title_picture(GAME_TITLE, GAME_TITLE_LATIN, 150).save(os.path.join(MAIN, "atlases", "index", "index_title.svg"),
+                                                           twins={"en": english})
 
 
 def play_button():

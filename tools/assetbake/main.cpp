@@ -211,6 +211,13 @@ int bakeApplication(Baker& b) {
     copy(b.assets / "application.xml", b.app / "application.xml");
     copy(b.assets / "deploy.properties", b.app / "deploy.properties");
     copy(b.font, b.app / "fonts" / "wqy-microhei.ttc");
+    // The translation tables, one per language; a table taken out of the sources leaves the folder too.
+    const fs::path langTables = b.assets / "lang", langOut = b.app / "lang";
+    std::error_code ec;
+    for (const auto& old : fs::directory_iterator(langOut, ec))
+        if (!fs::exists(langTables / old.path().filename())) fs::remove(old.path(), ec);
+    for (const fs::path& table : bake::filesBelow(langTables))
+        if (table.extension() == ".txt") copy(table, langOut / table.filename());
 
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& e : b.errors)

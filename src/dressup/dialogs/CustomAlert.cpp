@@ -40,8 +40,8 @@ void CustomAlert::show(const std::string& text, const std::string& title, Callba
     alert->okcallback = std::move(callback);
     alert->setVisible(true);
     alert->listenToButtons();
-    if (!title.empty()) alert->titleField->setText(title);
-    if (!text.empty()) alert->contentField->setText(text);
+    if (!title.empty()) alert->titleField->setText(i18n(title));
+    if (!text.empty()) alert->contentField->setText(i18n(text));
 }
 
 void CustomAlert::listenToButtons() {

@@ -8,6 +8,7 @@
 #include "resources/WorldMapAssets.h"
 #include "runtime/Console.h"
 #include "runtime/Random.h"
+#include "system/Locale.h"
 #include "system/TTFFont.h"
 
 namespace dressup {
@@ -96,7 +97,7 @@ void CatButton::makeBubble() {
 
 void CatButton::showHint() {
     if (!bubble_) makeBubble();
-    hintField_->setText(HINTS[nextHint_]);
+    hintField_->setText(i18n(HINTS[nextHint_]));
     nextHint_ = (nextHint_ + 1) % HINTS.size();
     bubble_->setVisible(true);
     hintTimer_ = runtime::setTimeout(SHOW_MS, [this] { hideHint(); });

@@ -30,9 +30,9 @@ public:
     /// Hint timing: the first hint after FIRST_HINT_MS, each shown for SHOW_MS, the next one PAUSE_MS plus
     /// up to PAUSE_RANDOM_MS (uniform) after the previous one was hidden.
     static constexpr double FIRST_HINT_MS = 10000, SHOW_MS = 4000, PAUSE_MS = 5000, PAUSE_RANDOM_MS = 15000;
-    /// The hint lines, shown as written, in this order, over and over.
-    static constexpr std::array<const char*, 3> HINTS = {"点我可以回到地图去", "左上角的摄像头可以拍照哦",
-                                                         "地图上还有好多关卡呐"};
+    /// The hint lines, each saying what to do next, in playing order, over and over (translated when shown).
+    static constexpr std::array<const char*, 4> HINTS = {"把衣服拖到她身上试穿吧", "点一下衣服也能直接穿上",
+                                                         "穿好了就点秀一秀拍照吧", "点我可以回到地图去"};
 
     /// A cat looking as the world-map asset set draws it (logged and drawn as nothing when the set has no
     /// cat frames), its first hint ten seconds away.

@@ -14,6 +14,7 @@
 #include "publishing/Tracker.h"
 #include "runtime/Console.h"
 #include "runtime/Timers.h"
+#include "system/Locale.h"
 #include "system/SystemUtil.h"
 #include "system/TTFFont.h"
 
@@ -145,8 +146,8 @@ void ShowScreen::setUp() {
 
     if (SystemUtil::language() == "zh-cn") {
         useAlternativeSharePicture();
-        saveButton->setLabel("保存");
-        moreGamesButton->setLabel("更多游戏");
+        saveButton->setLabel(i18n("保存"));
+        moreGamesButton->setLabel(i18n("更多游戏"));
         // Hidden until the promotion list has arrived.
         Managed::add(
             moreGamesButton, [] {}, [] {});

@@ -6,6 +6,7 @@
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "scenes/map/MapData.h"
+#include "system/Locale.h"
 #include "system/TTFFont.h"
 
 namespace dressup {
@@ -139,7 +140,7 @@ void Bubble::show(int index) {
 
     const bool known = introIndex_ >= 0 && introIndex_ < static_cast<int>(introTexts_.size());
     if (!known) runtime::console("MAP: no introduction text for level " + std::to_string(introIndex_ + 1));
-    text_->setText(known ? introTexts_[static_cast<std::size_t>(introIndex_)] : std::string());
+    text_->setText(known ? i18n(introTexts_[static_cast<std::size_t>(introIndex_)]) : std::string());
     if (parent())
         runtime::console("MAP: introduction of level " + std::to_string(introIndex_ + 1) + ": " +
                          text_->text());
