@@ -1,6 +1,8 @@
 #include "runtime/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,14 +39,16 @@ fs::path absolutePath(const fs::path& p) {
     return ec ? p : a.lexically_normal();
 }
 
-// The fault that applies to this operation, if any; counts it against the rule's remaining times.
-std::optional<FileFault> takeFault(int op, const fs::path& path) {
+// The fault that applies to this operation, if any; counts it against the rule's remaining times. An
+// operation that writes no bytes (taking a lock) is never hit by a full disk.
+std::optional<FileFault> takeFault(int op, const fs::path& path, bool writesBytes = true) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     std::string text = absolutePath(path).string();
     for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
         FileFault& f = it->second;
         if (!(f.ops & op)) continue;
+        if (!writesBytes && f.error == FileError::DiskFull) continue;
         if (!f.pathContains.empty() && text.find(f.pathContains) == std::string::npos) continue;
         FileFault hit = f;
         if (f.times > 0 && --f.times == 0) s.faults.erase(it);
@@ -63,21 +67,19 @@ void callHook(WriteStage stage, const fs::path& path) {
 }
 
 FileError fromErrno(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return FileError::NotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-            return FileError::Unreadable;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return FileError::DiskFull;
-        default:
-            return FileError::Io;
-    }
+    return fileErrorOf(err, false);
+}
+FileError fromWriteErrno(int err) {
+    return fileErrorOf(err, true);
+}
+
+// Creates the folders of a file about to be written; their failure is what the write reports (otherwise
+// the open that follows would say "not found" for a folder that could not be made).
+FileError makeParentFolders(const fs::path& path) {
+    if (!path.has_parent_path()) return FileError::None;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    return ec ? fromWriteErrno(ec.value()) : FileError::None;
 }
 
 std::optional<fs::path> inside(const fs::path& base, std::string_view relative, FileError* error) {
@@ -110,7 +112,7 @@ FileError writeAll(int fd, std::span<const std::uint8_t> bytes, const std::optio
         ssize_t n = ::write(fd, bytes.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fromErrno(errno);
+            return fromWriteErrno(errno);
         }
         done += static_cast<std::size_t>(n);
         if (!halfReported && done >= half) {
@@ -127,19 +129,39 @@ FileError writeAll(int fd, std::span<const std::uint8_t> bytes, const std::optio
 FileError writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, bool append) {
     auto fault = takeFault(FileFault::Write, path);
     if (fault && fault->error != FileError::DiskFull) return fault->error;
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (FileError folders = makeParentFolders(path); folders != FileError::None) return folders;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0) return fromErrno(errno);
+    if (fd < 0) return fromWriteErrno(errno);
     callHook(WriteStage::Opened, path);
     FileError result = writeAll(fd, bytes, fault, path);
-    if (::close(fd) != 0 && result == FileError::None) result = fromErrno(errno);
+    if (::close(fd) != 0 && result == FileError::None) result = fromWriteErrno(errno);
     return result;
 }
 
 std::atomic<unsigned> tempCounter{0};
 
 }  // namespace
+
+FileError fileErrorOf(int err, bool writing) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileError::NotFound;
+        case EACCES:
+        case EPERM:
+            return writing ? FileError::NotWritable : FileError::Unreadable;
+        case EISDIR:
+            return FileError::Unreadable;
+        case EROFS:
+            return FileError::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::DiskFull;
+        default:
+            return FileError::Io;
+    }
+}
 
 const char* describe(FileError error) {
     switch (error) {
@@ -155,6 +177,10 @@ const char* describe(FileError error) {
             return "security error";
         case FileError::Io:
             return "input/output error";
+        case FileError::ReadOnly:
+            return "read-only file system";
+        case FileError::NotWritable:
+            return "not writable (permission denied)";
     }
     return "input/output error";
 }
@@ -279,25 +305,24 @@ FileError Files::append(const fs::path& path, std::span<const std::uint8_t> byte
 FileError Files::writeAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {
     auto fault = takeFault(FileFault::Write, path);
     if (fault && fault->error != FileError::DiskFull) return fault->error;
-    std::error_code ec;
     fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    fs::create_directories(dir, ec);
+    if (FileError folders = makeParentFolders(path); folders != FileError::None) return folders;
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fromErrno(errno);
+    if (fd < 0) return fromWriteErrno(errno);
     callHook(WriteStage::Opened, path);
     FileError result = writeAll(fd, bytes, fault, path);
-    if (result == FileError::None && ::fsync(fd) != 0) result = fromErrno(errno);
-    if (::close(fd) != 0 && result == FileError::None) result = fromErrno(errno);
+    if (result == FileError::None && ::fsync(fd) != 0) result = fromWriteErrno(errno);
+    if (::close(fd) != 0 && result == FileError::None) result = fromWriteErrno(errno);
     if (result != FileError::None) {
         ::unlink(temp.c_str());
         return result;
     }
     callHook(WriteStage::Synced, path);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        result = fromErrno(errno);
+        result = fromWriteErrno(errno);
         ::unlink(temp.c_str());
         return result;
     }
@@ -309,6 +334,71 @@ FileError Files::writeAtomic(const fs::path& path, std::span<const std::uint8_t>
     }
     callHook(WriteStage::Renamed, path);
     return FileError::None;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), error_(other.error_) {
+    other.fd_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        error_ = other.error_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+FileLock Files::lock(const fs::path& path) {
+    FileLock lock;
+    if (auto fault = takeFault(FileFault::Write, path, false)) {
+        lock.error_ = fault->error;
+        return lock;
+    }
+    if (FileError folders = makeParentFolders(path); folders != FileError::None) {
+        lock.error_ = folders;
+        return lock;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        lock.error_ = fromWriteErrno(errno);
+        return lock;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        lock.error_ = fromWriteErrno(errno);
+        ::close(fd);
+        return lock;
+    }
+    lock.fd_ = fd;
+    return lock;
+}
+
+int Files::removeStaleTemporaries(const fs::path& dir) {
+    int removed = 0;
+    for (const std::string& name : list(dir)) {
+        // NAME.tmp-PID-N, as writeAtomic names them.
+        const auto mark = name.rfind(".tmp-");
+        if (mark == std::string::npos) continue;
+        const std::string tail = name.substr(mark + 5);
+        const auto dash = tail.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) continue;
+        const std::string pid = tail.substr(0, dash), counter = tail.substr(dash + 1);
+        auto digits = [](const std::string& t) {
+            return t.size() <= 9 &&
+                   std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(pid) || !digits(counter)) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(pid));
+        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (remove(dir / name) == FileError::None) ++removed;
+    }
+    return removed;
 }
 
 bool Files::exists(const fs::path& path) {
@@ -325,14 +415,14 @@ FileError Files::createDirectories(const fs::path& dir) {
     if (auto fault = takeFault(FileFault::Write, dir)) return fault->error;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return fromErrno(ec.value());
+    if (ec) return fromWriteErrno(ec.value());
     return isDirectory(dir) ? FileError::None : FileError::Io;
 }
 
 FileError Files::remove(const fs::path& path) {
     if (auto fault = takeFault(FileFault::Write, path)) return fault->error;
     std::error_code ec;
-    if (!fs::remove(path, ec)) return ec ? fromErrno(ec.value()) : FileError::NotFound;
+    if (!fs::remove(path, ec)) return ec ? fromWriteErrno(ec.value()) : FileError::NotFound;
     return FileError::None;
 }
 

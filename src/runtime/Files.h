@@ -16,10 +16,14 @@
 
 namespace runtime {
 
-enum class FileError { None, NotFound, Unreadable, DiskFull, Security, Io };
+enum class FileError { None, NotFound, Unreadable, DiskFull, Security, Io, ReadOnly, NotWritable };
 
-/// "not found", "unreadable", "disk full", "security error", "input/output error" ("" for None).
+/// "not found", "unreadable", "disk full", "security error", "input/output error", "read-only file system",
+/// "not writable (permission denied)" ("" for None).
 const char* describe(FileError error);
+
+/// What a failed system call's errno means for a read or a write of a file.
+FileError fileErrorOf(int errnoValue, bool writing);
 
 struct ReadResult {
     std::vector<std::uint8_t> bytes;
@@ -47,6 +51,25 @@ struct FileFault {
     /// DiskFull on a write: how many bytes get written before the disk is "full" (the rest fails).
     std::size_t bytesBeforeFailure = 0;
     int times = -1;  ///< how many operations fail before the rule expires; -1 for ever
+};
+
+/// An exclusive lock between processes on a lock file (held while the object lives; a process that dies
+/// releases it). Empty when it could not be taken (`error()` says why).
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    bool held() const { return fd_ >= 0; }
+    FileError error() const { return error_; }
+
+private:
+    friend class Files;
+    int fd_ = -1;
+    FileError error_ = FileError::None;
 };
 
 class Files {
@@ -89,6 +112,11 @@ public:
     /// temporary file is removed and the target is untouched.
     static FileError writeAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     static FileError append(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    /// Waits for the exclusive lock of `path` (the lock file itself, created if missing and never removed).
+    static FileLock lock(const std::filesystem::path& path);
+    /// Removes the temporary files of atomic writes in `dir` left by processes that no longer run (killed
+    /// during a write); a temporary of a running process is kept. Returns how many were removed.
+    static int removeStaleTemporaries(const std::filesystem::path& dir);
     static bool exists(const std::filesystem::path& path);
     static bool isDirectory(const std::filesystem::path& path);
     static FileError createDirectories(const std::filesystem::path& dir);

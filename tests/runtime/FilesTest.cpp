@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/TempDir.h"
 
 using runtime::FileError;
@@ -72,6 +74,20 @@ TEST_F(FilesTest, MissingFilesAndFoldersReadAsErrors) {
     EXPECT_EQ(Files::readApp("nothing.txt").error, FileError::NotFound);
     ASSERT_EQ(Files::createDirectories(app / "folder"), FileError::None);
     EXPECT_EQ(Files::readApp("folder").error, FileError::Unreadable);
+}
+
+// A write that fails says why: a folder that cannot be made is not "not found", a refused file is not
+// "unreadable", a read-only mount is not an input/output error. sysfs refuses new files and folders even
+// to root, which a test can rely on.
+TEST_F(FilesTest, FailedWritesReportWhatHappened) {
+    if (!std::filesystem::is_directory("/sys/kernel")) GTEST_SKIP() << "no sysfs here";
+    EXPECT_EQ(Files::write("/sys/dressup-test/stores/a.json", bytes("x")), FileError::NotWritable);
+    EXPECT_EQ(Files::writeAtomic("/sys/dressup-test.json", bytes("x")), FileError::NotWritable);
+    EXPECT_EQ(Files::append("/sys/dressup-test.txt", bytes("x")), FileError::NotWritable);
+    EXPECT_EQ(Files::read("/sys/dressup-test.txt").error, FileError::NotFound);
+    EXPECT_STREQ(runtime::describe(runtime::fileErrorOf(EROFS, true)), "read-only file system");
+    EXPECT_STREQ(runtime::describe(runtime::fileErrorOf(EACCES, true)), "not writable (permission denied)");
+    EXPECT_STREQ(runtime::describe(runtime::fileErrorOf(EACCES, false)), "unreadable");
 }
 
 TEST_F(FilesTest, StorageWritesCreateFoldersAndAppend) {
