@@ -52,16 +52,21 @@ bool SimpleAnalysis::isAcknowledgement(const std::string& body) {
 void SimpleAnalysis::setAnalytics(const std::string& id, const std::string& storeSuffix) {
     APP_ID = id;
     SO = runtime::SharedObject::getLocal(storeName(id, storeSuffix));
-    if (!SO->has(NEW_USER)) {
-        SO->set(CACHE_PLAY_TIMES, 1);
-        SO->set(NEW_USER, true);
-        SO->set(PLAY_TIMES, 1);
-    } else {
-        SO->set(CACHE_PLAY_TIMES, SO->getInt(CACHE_PLAY_TIMES) + 1);
-        SO->set(NEW_USER, false);
-        SO->set(PLAY_TIMES, SO->getInt(PLAY_TIMES) + 1);
-    }
-    SO->flush();
+    // Counted on the values as they are on disk now: another run sharing the storage folder may have
+    // counted its launch since this one read the store.
+    auto count = [](runtime::SharedObject& so) {
+        if (!so.has(NEW_USER)) {
+            so.set(CACHE_PLAY_TIMES, 1);
+            so.set(NEW_USER, true);
+            so.set(PLAY_TIMES, 1);
+        } else {
+            so.set(CACHE_PLAY_TIMES, so.getInt(CACHE_PLAY_TIMES) + 1);
+            so.set(NEW_USER, false);
+            so.set(PLAY_TIMES, so.getInt(PLAY_TIMES) + 1);
+        }
+    };
+    // A store that cannot be read or written still counts this launch in memory, for the request.
+    if (SO->update(count) != runtime::FileError::None) count(*SO);
 
     runtime::URLRequest request;
     request.url = requestURL();
@@ -83,9 +88,10 @@ void SimpleAnalysis::setAnalytics(const std::string& id, const std::string& stor
 void SimpleAnalysis::onAnswer() {
     trace2("统计发送成功：" + loader_->text);
     if (!SO || !isAcknowledgement(loader_->text)) return;
-    SO->set(NEW_USER, false);
-    SO->set(CACHE_PLAY_TIMES, 0);
-    SO->flush();
+    SO->update([](runtime::SharedObject& so) {
+        so.set(NEW_USER, false);
+        so.set(CACHE_PLAY_TIMES, 0);
+    });
 }
 
 void SimpleAnalysis::onError(runtime::Event& event) {

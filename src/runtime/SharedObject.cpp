@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "runtime/Console.h"
 
@@ -43,11 +46,37 @@ std::optional<SharedObject::Value> fromJson(const Json& j) {
     return std::nullopt;
 }
 
+// The values of a store file; nullopt when it is not a store.
+std::optional<std::map<std::string, SharedObject::Value>> parseStore(const std::vector<std::uint8_t>& bytes,
+                                                                     const std::string& name) {
+    Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("format") || !doc["format"].is_string() ||
+        doc["format"] != FORMAT || !doc.contains("values") || !doc["values"].is_object())
+        return std::nullopt;
+    std::map<std::string, SharedObject::Value> values;
+    for (const auto& [key, value] : doc["values"].items()) {
+        if (auto v = fromJson(value))
+            values[key] = std::move(*v);
+        else
+            console("RUNTIME: local store \"" + name + "\": value of \"" + key + "\" ignored");
+    }
+    return values;
+}
+
+void removeStaleTemporariesOnce() {
+    static std::set<std::filesystem::path> swept;
+    const auto dir = Files::storageDir() / "stores";
+    if (!swept.insert(dir).second) return;
+    if (const int removed = Files::removeStaleTemporaries(dir))
+        console("RUNTIME: " + std::to_string(removed) + " temporary store file(s) of ended runs removed");
+}
+
 }  // namespace
 
 Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
     auto it = cache().find(name);
     if (it != cache().end()) return it->second;
+    removeStaleTemporariesOnce();
     Ref<SharedObject> store = make<SharedObject>(name);
     store->load();
     cache().emplace(name, store);
@@ -109,38 +138,85 @@ std::string SharedObject::getString(const std::string& key, const std::string& f
 
 void SharedObject::load() {
     data_.clear();
+    synced_.clear();
+    readError_ = FileError::None;
     ReadResult file = Files::readStorage(fileName(name_));
     if (file.error == FileError::NotFound) return;
     if (!file.ok()) {
+        readError_ = file.error;
         console("RUNTIME: local store \"" + name_ + "\" unreadable (" + describe(file.error) +
-                "), treated as empty");
+                "), treated as empty; its file is kept");
         return;
     }
-    Json doc = Json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("format") || !doc["format"].is_string() ||
-        doc["format"] != FORMAT || !doc.contains("values") || !doc["values"].is_object()) {
+    auto values = parseStore(file.bytes, name_);
+    if (!values) {
         console("RUNTIME: local store \"" + name_ + "\" is broken, treated as empty");
         return;
     }
-    for (const auto& [key, value] : doc["values"].items()) {
-        if (auto v = fromJson(value))
-            data_[key] = std::move(*v);
-        else
-            console("RUNTIME: local store \"" + name_ + "\": value of \"" + key + "\" ignored");
-    }
+    data_ = std::move(*values);
+    synced_ = data_;
 }
 
 FileError SharedObject::flush() {
+    if (readError_ != FileError::None) {
+        console("RUNTIME: local store \"" + name_ + "\" not written: its file could not be read (" +
+                describe(readError_) + "), the file is kept");
+        return readError_;
+    }
+    return write(nullptr);
+}
+
+FileError SharedObject::update(const std::function<void(SharedObject&)>& change) {
+    return write(&change);
+}
+
+FileError SharedObject::write(const std::function<void(SharedObject&)>* change) {
+    const std::string file = fileName(name_);
+    auto notWritten = [this](FileError error, const std::string& why) {
+        console("RUNTIME: local store \"" + name_ + "\" not written (" + why + "), old store kept");
+        return error;
+    };
+    FileError pathError = FileError::None;
+    const auto lockPath = Files::storagePath(file + ".lock", &pathError);
+    if (!lockPath) return notWritten(pathError, describe(pathError));
+    FileLock lock = Files::lock(*lockPath);
+    if (!lock.held()) return notWritten(lock.error(), describe(lock.error()));
+
+    std::map<std::string, Value> current;
+    ReadResult onDisk = Files::readStorage(file);
+    if (onDisk.ok()) {
+        // A broken file is replaced, as at first use.
+        current = parseStore(onDisk.bytes, name_).value_or(std::map<std::string, Value>{});
+    } else if (onDisk.error != FileError::NotFound) {
+        return notWritten(onDisk.error, std::string("its file could not be read: ") + describe(onDisk.error));
+    }
+    std::map<std::string, Value> beforeChange;
+    if (change) {
+        beforeChange = std::exchange(data_, std::move(current));
+        (*change)(*this);
+    } else {
+        for (const auto& [key, value] : data_) {
+            auto before = synced_.find(key);
+            if (before == synced_.end() || !(before->second == value)) current[key] = value;
+        }
+        for (const auto& [key, value] : synced_)
+            if (!data_.count(key)) current.erase(key);
+        data_ = std::move(current);
+    }
+
     Json values = Json::object();
     for (const auto& [key, value] : data_) values[key] = toJson(value);
     Json doc{{"format", FORMAT}, {"version", 1}, {"values", values}};
     std::string text = doc.dump(1, ' ', false, Json::error_handler_t::replace);
-    FileError error = Files::writeStorageAtomic(
-        fileName(name_), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (error != FileError::None)
-        console("RUNTIME: local store \"" + name_ + "\" not written (" + describe(error) +
-                "), old store kept");
-    return error;
+    FileError error =
+        Files::writeStorageAtomic(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (error != FileError::None) {
+        if (change) data_ = std::move(beforeChange);
+        return notWritten(error, describe(error));
+    }
+    synced_ = data_;
+    readError_ = FileError::None;
+    return FileError::None;
 }
 
 }  // namespace runtime

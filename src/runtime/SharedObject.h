@@ -1,9 +1,17 @@
 // Local stores: named records of values (flag, integer, number, text) kept in the private storage folder
 // ("stores/NAME.json"). flush() replaces the file atomically, so a crash leaves the old or the new store; a
-// store that cannot be read or parsed is treated as empty and logged.
+// store whose file is missing or broken is treated as empty and logged. A store whose file exists but could
+// not be read (an input/output error, no permission) is empty too, but never written over that file.
+//
+// Several processes may share one storage folder. Every write holds the store's lock file
+// ("stores/NAME.json.lock") and re-reads the file under it: flush() writes what this process changed since
+// it last read or wrote on top of what the file holds now, and update() changes the values as they are on
+// disk (counters), so no process loses another's update. The first use in a run removes temporaries that
+// killed writers left behind.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -49,9 +57,16 @@ public:
     void clear() { data_.clear(); }
     const std::map<std::string, Value>& data() const { return data_; }
 
-    /// Writes the store now. Returns FileError::None on success; on failure the old file is kept, the
-    /// error is logged and returned, and the values stay in memory.
+    /// Writes the store now: the keys this process set or removed since it last read or wrote the file, on
+    /// top of the file's current values (which the store then holds). Returns FileError::None on success;
+    /// on failure the old file is kept, the error is logged and returned, and the values stay in memory.
+    /// A store whose file could not be read at first use is never written this way (its read error is
+    /// returned).
     FileError flush();
+    /// Reads the file anew under the lock, runs `change` on those values and writes the result: a
+    /// read-modify-write no other process can interleave. Errors as for flush(); a file that cannot be
+    /// read is kept and `change` does not run; on any failure the values are as before the call.
+    FileError update(const std::function<void(SharedObject&)>& change);
 
     /// The store file's path relative to the storage folder (names are percent-escaped to one file name).
     static std::string fileName(const std::string& name);
@@ -60,9 +75,14 @@ public:
 
 private:
     void load();
+    FileError write(const std::function<void(SharedObject&)>* change);
 
     std::string name_;
     std::map<std::string, Value> data_;
+    /// The values as this process last read or wrote them: what flush() compares against.
+    std::map<std::string, Value> synced_;
+    /// Why the file could not be read at first use (None when it was read, missing or broken).
+    FileError readError_ = FileError::None;
 };
 
 }  // namespace runtime

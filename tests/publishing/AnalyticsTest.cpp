@@ -1,7 +1,11 @@
 // Page views and launch statistics: the tracker's extension paths, and the statistics POST against a real
 // HTTP server on loopback through the runtime's network thread.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -244,3 +248,54 @@ TEST_F(LaunchStatistics, ChineseAndInternationalIdsKeepSeparateStoresAndHosts) {
 }
 
 }  // namespace
+
+// ---- several runs on one storage folder ---------------------------------------------------------------
+
+extern "C" char** environ;
+
+namespace {
+constexpr const char* CHILD_STORAGE = "DRESSUP_TEST_LAUNCHES_STORAGE";
+constexpr int CHILD_LAUNCHES = 20;
+}  // namespace
+
+// Not a test of its own: the body of one run of the test below, started as a separate process.
+TEST(LaunchesOfOneRun, CountedInTheSharedStorageFolder) {
+    const char* storage = std::getenv(CHILD_STORAGE);
+    if (!storage) GTEST_SKIP() << "runs only as a process of SeveralRunsOnOneStorageFolderLoseNoLaunch";
+    runtime::setConsoleEcho(false);
+    runtime::Files::setStorageDir(storage);
+    runtime::Settings::put(SimpleAnalysis::HOST_INTL_SETTING, "http://127.0.0.1:1");
+    for (int i = 0; i < CHILD_LAUNCHES; ++i) {
+        runtime::SharedObject::forgetAll();  // each launch reads the store anew, as a new run does
+        SimpleAnalysis::getInstance().setAnalytics("1001", "1001.analysis");
+    }
+}
+
+TEST_F(LaunchStatistics, SeveralRunsOnOneStorageFolderLoseNoLaunch) {
+    constexpr int RUNS = 4;
+    const std::string env = std::string(CHILD_STORAGE) + "=" + storage.path().string();
+    std::vector<char*> childEnv;
+    for (char** e = environ; *e; ++e) childEnv.push_back(*e);
+    childEnv.push_back(const_cast<char*>(env.c_str()));
+    childEnv.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=LaunchesOfOneRun.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);  // sanitizer reports keep stderr
+    std::vector<pid_t> children;
+    for (int i = 0; i < RUNS; ++i) {
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, "/proc/self/exe", &quiet, nullptr, argv, childEnv.data()), 0);
+        if (pid > 0) children.push_back(pid);
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run failed";
+    }
+    auto so = storeOnDisk("1001");
+    EXPECT_EQ(so->getInt("playTimes"), RUNS * CHILD_LAUNCHES);
+    EXPECT_EQ(so->getInt("cachePlayTimes"), RUNS * CHILD_LAUNCHES) << "no launch was acknowledged";
+}

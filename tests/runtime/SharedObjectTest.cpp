@@ -118,7 +118,99 @@ TEST_F(SharedObjectTest, FullDiskOnFlushKeepsTheOldStore) {
     auto back = reread("vask.qd");
     EXPECT_FALSE(back->getBool("first", true));
     EXPECT_FALSE(back->has("more"));
-    EXPECT_EQ(Files::list(storage / "stores"), std::vector<std::string>{"vask.qd.json"});
+    EXPECT_EQ(Files::list(storage / "stores"),
+              (std::vector<std::string>{"vask.qd.json", "vask.qd.json.lock"}))
+        << "no temporary left";
+}
+
+// A read that fails for another reason than a missing or broken file says nothing about what the file
+// holds: the store starts empty, but its flush must not replace the good file with that emptiness.
+TEST_F(SharedObjectTest, AStoreWhoseFileCouldNotBeReadIsNeverFlushedOverIt) {
+    {
+        auto so = SharedObject::getLocal("stats");
+        so->set("playTimes", 3);
+        ASSERT_EQ(so->flush(), FileError::None);
+    }
+    for (FileError readError : {FileError::Io, FileError::Unreadable}) {
+        Files::addFault({FileFault::Read, "stores/stats.json", readError, 0, 1});
+        auto so = reread("stats");
+        EXPECT_FALSE(so->has("playTimes"));
+        so->set("playTimes", 1);
+        lines.clear();
+        EXPECT_EQ(so->flush(), readError);
+        EXPECT_TRUE(logged("not written: its file could not be read")) << runtime::describe(readError);
+        EXPECT_EQ(reread("stats")->getInt("playTimes"), 3) << runtime::describe(readError);
+    }
+}
+
+// update() counts on what the file holds when it writes, so it repairs what a failed first read missed
+// and never writes when the file still cannot be read.
+TEST_F(SharedObjectTest, UpdateChangesTheValuesOnDisk) {
+    auto counter = [](SharedObject& so) { so.set("playTimes", so.getInt("playTimes") + 1); };
+    {
+        auto so = SharedObject::getLocal("stats");
+        so->set("playTimes", 3);
+        ASSERT_EQ(so->flush(), FileError::None);
+    }
+    Files::addFault({FileFault::Read, "stores/stats.json", FileError::Io, 0, 1});
+    auto so = reread("stats");
+    ASSERT_EQ(so->update(counter), FileError::None);
+    EXPECT_EQ(so->getInt("playTimes"), 4);
+    EXPECT_EQ(reread("stats")->getInt("playTimes"), 4);
+
+    so = reread("stats");
+    Files::addFault({FileFault::Read, "stores/stats.json", FileError::Io, 0, 1});
+    EXPECT_EQ(so->update(counter), FileError::Io) << "a file that cannot be read is kept";
+    EXPECT_EQ(so->getInt("playTimes"), 4) << "the change did not run";
+    Files::addFault({FileFault::Write, "stores/stats.json", FileError::DiskFull, 5, 1});
+    EXPECT_EQ(so->update(counter), FileError::DiskFull);
+    EXPECT_EQ(so->getInt("playTimes"), 4) << "a failed update leaves the values as they were";
+    EXPECT_EQ(reread("stats")->getInt("playTimes"), 4);
+}
+
+// Two processes flushing one store: each writes its own changes on top of the other's.
+TEST_F(SharedObjectTest, AFlushKeepsWhatAnotherProcessWroteMeanwhile) {
+    auto first = SharedObject::getLocal("shared");
+    first->set("seenHelp", true);
+    ASSERT_EQ(first->flush(), FileError::None);
+    // Another run reads and writes the same store while this one still holds its values.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        runtime::setConsoleEcho(false);
+        SharedObject::forgetAll();
+        auto other = SharedObject::getLocal("shared");
+        other->set("volume", 0.5);
+        other->remove("seenHelp");
+        ::_exit(other->flush() == FileError::None ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    first->set("level", 4);
+    ASSERT_EQ(first->flush(), FileError::None);
+    auto back = reread("shared");
+    EXPECT_EQ(back->getInt("level"), 4);
+    EXPECT_EQ(back->getNumber("volume"), 0.5) << "the other run's value survives";
+    EXPECT_FALSE(back->has("seenHelp")) << "the other run's removal survives";
+}
+
+// A writer killed during a flush leaves its temporary file; the next run removes those of ended runs.
+TEST_F(SharedObjectTest, TheFirstUseRemovesTemporariesOfEndedRuns) {
+    pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = "a.json.tmp-" + std::to_string(ended) + "-7";
+    const std::string running = "a.json.tmp-1-2";  // process 1 always runs
+    for (const std::string& name : {dead, running, std::string("a.json"), std::string("notes.tmp-x-1")})
+        ASSERT_EQ(Files::writeStorage("stores/" + name, {}), FileError::None);
+    SharedObject::forgetAll();
+    Files::setStorageDir(storage.path());
+    (void)SharedObject::getLocal("a");
+    EXPECT_EQ(Files::list(storage / "stores"),
+              (std::vector<std::string>{"a.json", running, "notes.tmp-x-1"}));
+    EXPECT_TRUE(logged("1 temporary store file(s) of ended runs removed"));
 }
 
 namespace {
