@@ -7,12 +7,8 @@
 #include <stdexcept>
 
 #include "app/CommandLine.h"
-#include "app/DisplayCommands.h"
-#include "app/EffectsDemo.h"
 #include "app/GameSession.h"
-#include "app/PublishingCommands.h"
-#include "app/ScriptRunner.h"
-#include "app/ShowDemo.h"
+#include "harness/HeadlessRun.h"
 #include "runtime/Application.h"
 #include "runtime/Config.h"
 #include "runtime/Console.h"
@@ -34,20 +30,6 @@ fs::path defaultAppDir() {
     fs::path beside = exe.parent_path() / "app";
     if (fs::is_directory(beside, ec)) return beside;
     return exe.parent_path().parent_path() / "app";
-}
-
-int runScript(runtime::Application& app, const std::string& script) {
-    dressup::ScriptRunner runner(app);
-    dressup::registerDisplayCommands(runner);
-    dressup::registerPublishingCommands(runner);
-    dressup::registerEffectsDemo(runner);
-    dressup::registerShowDemo(runner);
-    std::string error;
-    if (!runner.load(script, error)) {
-        runtime::console("SCRIPT: " + script + ":" + error);
-        return 1;
-    }
-    return runner.run();
 }
 
 }  // namespace
@@ -75,7 +57,7 @@ int main(int argc, char** argv) {
             game = std::make_unique<dressup::GameSession>(app);
         // The session has chosen the language; the descriptor names the game in Chinese.
         app.setTitle(dressup::i18n(descriptor.name));
-        return config.script.empty() ? app.run() : runScript(app, config.script);
+        return config.script.empty() ? app.run() : dressup::runScript(app, config.script);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

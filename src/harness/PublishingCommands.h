@@ -5,7 +5,7 @@
 //   vaskapi NAME [ARG]  calls the script bridge's operation NAME (ARG as text; "true"/"false" as flags)
 #pragma once
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

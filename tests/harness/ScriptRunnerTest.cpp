@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

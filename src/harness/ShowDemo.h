@@ -3,7 +3,7 @@
 // screen hidden above; `show-photo` takes the photo and shows the screen, as entering show mode does.
 #pragma once
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

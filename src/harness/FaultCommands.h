@@ -5,7 +5,7 @@
 //   filefault clear                removes every such fault
 #pragma once
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

@@ -1,4 +1,4 @@
-#include "app/DisplayCommands.h"
+#include "harness/DisplayCommands.h"
 
 #include <chrono>
 #include <filesystem>
@@ -7,13 +7,13 @@
 #include <memory>
 #include <sstream>
 
-#include "app/DevAidsCommands.h"
-#include "app/FaultCommands.h"
 #include "engine/Button.h"
 #include "engine/DisplayHost.h"
 #include "engine/Fonts.h"
 #include "engine/TextField.h"
 #include "engine/TextureAtlas.h"
+#include "harness/DevAidsCommands.h"
+#include "harness/FaultCommands.h"
 #include "runtime/AssetVariants.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"

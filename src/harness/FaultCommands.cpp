@@ -1,4 +1,4 @@
-#include "app/FaultCommands.h"
+#include "harness/FaultCommands.h"
 
 #include <map>
 

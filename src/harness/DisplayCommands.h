@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

@@ -2,8 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BootFixture.h"
-#include "app/DisplayCommands.h"
 #include "app/TargetEntry.h"
+#include "harness/DisplayCommands.h"
 #include "runtime/Files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/EffectsDemo.h"
+#include "harness/EffectsDemo.h"
 
 #include <cmath>
 #include <memory>

@@ -5,7 +5,7 @@
 //                    stage and enables it; the joypad atlas comes from the main module file
 #pragma once
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

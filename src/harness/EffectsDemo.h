@@ -5,7 +5,7 @@
 // a particle burst "burst", a tweened, bouncing star "star" and a scroll container "list" of radios.
 #pragma once
 
-#include "app/ScriptRunner.h"
+#include "harness/ScriptRunner.h"
 
 namespace dressup {
 

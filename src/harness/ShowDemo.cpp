@@ -1,4 +1,4 @@
-#include "app/ShowDemo.h"
+#include "harness/ShowDemo.h"
 
 #include <memory>
 

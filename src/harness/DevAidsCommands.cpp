@@ -1,4 +1,4 @@
-#include "app/DevAidsCommands.h"
+#include "harness/DevAidsCommands.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/PublishingCommands.h"
+#include "harness/PublishingCommands.h"
 
 #include <memory>
 
