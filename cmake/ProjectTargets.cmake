@@ -39,6 +39,12 @@ function(dressup_layer name)
         list(APPEND backend_sources ${folder_sources})
     endforeach()
     list(APPEND sources ${backend_sources})
+    if(NOT DRESSUP_WEBCAM)
+        list(FILTER sources EXCLUDE REGEX "/backends/desktop/CameraV4L2\\.cpp$")
+    endif()
+    string(REGEX MATCHALL "dressup_[a-z]+" layer_deps "${L_DEPS}")
+    set_property(GLOBAL PROPERTY DRESSUP_LAYER_DEPS_${name} ${layer_deps})
+    set_property(GLOBAL APPEND PROPERTY DRESSUP_LAYERS ${name})
     set(target dressup_${name})
     if(sources)
         add_library(${target} STATIC ${sources})
@@ -74,4 +80,46 @@ function(dressup_test_folder name)
     # The environment comes from tests/support/TestEnvironment.cpp: discovered tests cannot carry a list of
     # variables through their properties.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# The layers `name` may include from: itself and every layer it links, directly or through another.
+function(dressup_layer_reach name out)
+    set(reach ${name})
+    get_property(deps GLOBAL PROPERTY DRESSUP_LAYER_DEPS_${name})
+    foreach(dep IN LISTS deps)
+        string(REGEX REPLACE "^dressup_" "" dep ${dep})
+        get_property(layers GLOBAL PROPERTY DRESSUP_LAYERS)
+        if(dep IN_LIST layers)
+            dressup_layer_reach(${dep} sub)
+            list(APPEND reach ${sub})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    set(${out} ${reach} PARENT_SCOPE)
+endfunction()
+
+# Fails the build of `target` when a file of a layer includes from a layer it does not link (an include
+# that runs up the layers), or `entry` (the program's main file) from a layer the program does not link.
+function(dressup_check_layers target entry)
+    get_property(layers GLOBAL PROPERTY DRESSUP_LAYERS)
+    set(rules "set(LAYERS ${layers})\n")
+    set(checked)
+    foreach(layer IN LISTS layers)
+        dressup_layer_reach(${layer} reach)
+        string(APPEND rules "set(REACH_${layer} ${reach})\n")
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp
+             ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
+        list(APPEND checked ${files})
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/layer-rules.cmake "${rules}")
+    set(stamp ${CMAKE_BINARY_DIR}/layer-check.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DRULES=${CMAKE_BINARY_DIR}/layer-rules.cmake -DSRC=${CMAKE_CURRENT_SOURCE_DIR}
+            -DENTRY=${entry} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+        DEPENDS ${checked} ${CMAKE_CURRENT_SOURCE_DIR}/${entry} ${CMAKE_BINARY_DIR}/layer-rules.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+        COMMENT "Checking that no include runs up the layers"
+        VERBATIM)
+    add_custom_target(check-layers DEPENDS ${stamp})
+    add_dependencies(${target} check-layers)
 endfunction()

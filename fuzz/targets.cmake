@@ -6,6 +6,6 @@ set(DRESSUP_FUZZ_TARGETS
 # Everything the targets call into, and the test support they share (the loopback peer). The catalogue
 # reader is the one parser above the publishing layer: its source is compiled in rather than the whole
 # game layer.
-set(DRESSUP_FUZZ_LIBRARIES dressup_publishing)
+set(DRESSUP_FUZZ_LIBRARIES dressup_publishing dressup_builder dressup_devaids)
 set(DRESSUP_FUZZ_CATALOGUE_SOURCES ${PROJECT_SOURCE_DIR}/src/dressup/catalogue/Catalogue.cpp)
 set(DRESSUP_FUZZ_INCLUDES ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)

@@ -1,0 +1,26 @@
+# cmake -DRULES=FILE -DSRC=DIR -DENTRY=FILE -DSTAMP=FILE -P CheckLayers.cmake
+# Every `#include "LAYER/..."` in a file of src/<layer>/ must name a layer in that layer's reach (RULES, made
+# by dressup_check_layers from the layers' links); the program's main file may include from any layer.
+include(${RULES})
+set(faults)
+foreach(layer IN LISTS LAYERS)
+    file(GLOB_RECURSE files ${SRC}/${layer}/*.cpp ${SRC}/${layer}/*.h)
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*" "\\1" used "${line}")
+            list(FIND LAYERS ${used} is_layer)
+            list(FIND REACH_${layer} ${used} allowed)
+            if(is_layer GREATER -1 AND allowed EQUAL -1)
+                file(RELATIVE_PATH rel ${SRC} ${file})
+                list(APPEND faults "src/${rel}: ${line} (layer ${layer} does not link ${used})")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Includes that run up the layers:\n  ${text}\n"
+                        "A layer includes only from the layers it links (src/CMakeLists.txt).")
+endif()
+file(TOUCH ${STAMP})
