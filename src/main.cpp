@@ -22,14 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The application folder next to the program: app/ beside it, else ../app (bin/ and app/ of a build tree).
+// The application folder beside the program, wherever it lies: app/ next to it (a copied folder), ../app (a
+// build tree's bin/ and app/) or the installed data folder (DRESSUP_INSTALLED_APP_DIR, relative to bin/).
 fs::path defaultAppDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path();
-    fs::path beside = exe.parent_path() / "app";
-    if (fs::is_directory(beside, ec)) return beside;
-    return exe.parent_path().parent_path() / "app";
+    return runtime::Files::findAppDir({"app", "../app", DRESSUP_INSTALLED_APP_DIR});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runtime/Files.h"
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -199,6 +201,23 @@ fs::path Files::appDir() {
 void Files::setStorageDir(const fs::path& dir) {
     std::lock_guard lock(state().mutex);
     state().storageDir = absolutePath(dir);
+}
+
+fs::path Files::programDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    fs::path dir(base);
+    SDL_free(base);
+    return dir;
+}
+
+fs::path Files::findAppDir(const std::vector<fs::path>& candidates) {
+    const fs::path program = programDir();
+    std::error_code ec;
+    if (!program.empty())
+        for (const fs::path& candidate : candidates)
+            if (fs::is_directory(program / candidate, ec)) return (program / candidate).lexically_normal();
+    return fs::current_path(ec);
 }
 
 fs::path Files::defaultStorageDir(const std::string& appId) {

@@ -79,6 +79,12 @@ public:
     /// The application folder (absolute). Set once at start (--app-dir or next to the program), or by tests.
     static void setAppDir(const std::filesystem::path& dir);
     static std::filesystem::path appDir();
+    /// The folder that holds the running program (SDL's base path, wherever it was installed or copied);
+    /// empty when the platform cannot tell.
+    static std::filesystem::path programDir();
+    /// The application folder beside the program: the first folder of `candidates` (relative to
+    /// programDir()) that exists, else the current folder.
+    static std::filesystem::path findAppDir(const std::vector<std::filesystem::path>& candidates);
     /// $XDG_DATA_HOME/<appId>, or ~/.local/share/<appId> without it: the storage folder unless one is given.
     static std::filesystem::path defaultStorageDir(const std::string& appId);
     /// The private storage folder (absolute; created on first write; default for the id "dressup").

@@ -3,6 +3,7 @@
 #include "assetbake/Bakes.h"
 #include "common/Hash.h"
 #include "common/Level.h"
+#include "common/Svg.h"
 #include "common/ZipWriter.h"
 
 #include <CLI/CLI.hpp>
@@ -194,6 +195,11 @@ int bakeApplication(Baker& b) {
     b.part("main module", mainInputs, levelList, {b.app / "main.dmod"}, cache, [&] {
         writeFile(b.app / "main.dmod", bake::bakeMainModule(b.assets, sounds, levels, b.threads));
     });
+
+    // The program's icon (desktop entry, installed icon, web manifest), at its drawing's size.
+    const fs::path icon = b.assets / "icon" / "icon.svg";
+    b.part("icon", {icon}, "", {b.app / "icon.png"}, cache,
+           [&] { writeFile(b.app / "icon.png", bake::encodePng(bake::SvgDocument::load(icon)->render())); });
 
     // Files copied as they are.
     const auto copy = [&](const fs::path& from, const fs::path& to) {
