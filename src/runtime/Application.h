@@ -1,9 +1,9 @@
 // The application loop: the SDL window (or, headless, a software renderer drawing into an ARGB8888 surface
 // of the screen size, with no window and no display), and the frame. Each frame, in order: poll SDL events
 // and dispatch them (input, lifecycle); drain completions; poll the sockets; run due timers; dispatch
-// "enterFrame"; call the renderers (the engine layer, then the native layer); present. Headless frames use virtual time (+1000/60 ms
-// each) and wait for the worker jobs submitted before them; window frames run at 60 per second.
-// Every callback the loop dispatches runs inside the uncaught-error guard.
+// "enterFrame"; call the renderers (the engine layer, then the native layer); present. Headless frames use
+// virtual time (+1000/60 ms each) and wait for the worker jobs submitted before them; window frames run at 60
+// per second. Every callback the loop dispatches runs inside the uncaught-error guard.
 #pragma once
 
 #include <chrono>

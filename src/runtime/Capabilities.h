@@ -19,8 +19,8 @@ struct Capabilities {
 /// The device's capabilities (mutable). UI thread.
 Capabilities& capabilities();
 
-/// Resets every field to its default, then fills os (from uname), language (from SDL's preferred locales; "en-US" when none) and manufacturer from
-/// the machine. Works without SDL being initialised.
+/// Resets every field to its default, then fills os (from uname), language (from SDL's preferred locales;
+/// "en-US" when none) and manufacturer from the machine. Works without SDL being initialised.
 void detectCapabilities();
 
 /// The language of SDL's first preferred locale as "ll" or "ll-CC", or "" when none is known.
