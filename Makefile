@@ -7,7 +7,7 @@ TEST_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 CMAKE      ?= cmake
 
-.PHONY: all deps build run test bench fuzz fault format clean
+.PHONY: all deps build run test tsan bench fuzz fault format clean
 
 all: build
 
@@ -25,6 +25,13 @@ test: deps
 	$(CMAKE) -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON
 	$(CMAKE) --build $(TEST_BUILD) -j$(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure --timeout 600 -j$(JOBS)
+
+# The runtime's and the resources' suites (worker pool, completion queue, loaders) under ThreadSanitizer.
+TSAN_BUILD ?= build-tsan
+tsan: deps
+	$(CMAKE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_TSAN=ON
+	$(CMAKE) --build $(TSAN_BUILD) -j$(JOBS) --target test_runtime test_resources
+	cd $(TSAN_BUILD) && bin/test_runtime && bin/test_resources
 
 bench: deps
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
@@ -51,4 +58,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(TSAN_BUILD)

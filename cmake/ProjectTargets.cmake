@@ -1,6 +1,11 @@
 # Flags and helpers for the project's own targets. Flags are set per target, never globally.
 
 set(DRESSUP_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# ThreadSanitizer instead (`make tsan`): it cannot be combined with AddressSanitizer.
+if(DRESSUP_TSAN)
+    set(DRESSUP_SANITIZE ON)
+    set(DRESSUP_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
 
 # Warnings, warnings-as-errors and sanitizers for one of our targets.
 function(dressup_apply_flags target)
