@@ -106,6 +106,11 @@ void ServerMgr::onData(runtime::Socket& socket) {
         if (_state == LENGTH) {
             if (socket.bytesAvailable() < 4) return;
             _remaining = socket.readUnsignedInt();
+            if (_remaining > MAX_INCOMING_BODY) {
+                debug("PHOTO LINK: a frame of", _remaining, "bytes is over the limit; connection dropped");
+                dropConnection();
+                return;
+            }
             _body.clear();  // a stale longer body must not show through a shorter one
             _state = BODY;
         }
@@ -154,6 +159,15 @@ void ServerMgr::sendData(std::span<const std::uint8_t> bytes) {
     if (!connected()) return;
     _socket->writeBytes(bytes);
     _socket->flush();
+}
+
+void ServerMgr::dropConnection() {
+    // Like a failed connection: closed for good, later photos are dropped, no new attempt.
+    runtime::Ref<runtime::Socket> socket = std::move(_socket);
+    if (socket) socket->close();
+    _state = OPCODE;
+    _remaining = 0;
+    _body.clear();
 }
 
 void ServerMgr::shutdown() {

@@ -29,6 +29,9 @@ public:
     static constexpr int COMMAND = 1;
     static constexpr int PHOTO_FRAME = 2;
     static constexpr int DEFAULT_PORT = 52001;
+    /// The longest frame body the tool may send: a command is a string of at most 65 535 bytes after its
+    /// 2-byte length. A frame claiming more drops the connection (nothing of it is buffered).
+    static constexpr std::uint32_t MAX_INCOMING_BODY = 2 + 65535;
     static constexpr const char* PORT_SETTING = "photolink.port";
 
     /// The link; the first call creates it (reading "ip.txt" of the application folder, which only has to
@@ -65,6 +68,7 @@ private:
     void onData(runtime::Socket& socket);
     void decode();
     void forget(runtime::Socket* socket, bool close);
+    void dropConnection();
     void shutdown();
 
     runtime::Ref<runtime::Socket> _socket;  // the connection, once one succeeded

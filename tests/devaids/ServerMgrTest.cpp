@@ -155,6 +155,37 @@ TEST_F(PhotoLink, OtherFramesAreConsumedAndTheStreamStaysInStep) {
     }
 }
 
+// A peer may claim any length; the link never buffers more than a command can hold.
+TEST_F(PhotoLink, AFrameOverTheLimitDropsTheConnection) {
+    struct Case {
+        const char* what;
+        std::uint32_t length;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"the longest command", ServerMgr::MAX_INCOMING_BODY, false},
+                          Case{"one byte more", ServerMgr::MAX_INCOMING_BODY + 1, true},
+                          Case{"a claimed 4 GB frame", 0xFFFFFFF0u, true}}) {
+        ServerMgr::resetForTests();
+        peer.closeConnection();
+        console.clear();
+        ServerMgr* link = connectedLink();
+        runtime::ByteArray start;  // the frame's head and the first 4 KB of its body
+        start.writeShort(3);
+        start.writeInt(c.length);
+        start.writeBytes(Bytes(4096, 0x41));
+        peer.send(start.data());
+        if (c.dropped) {
+            EXPECT_TRUE(pumpUntil([&] { return !link->connected(); }, 3000)) << c.what;
+            EXPECT_TRUE(peer.peerClosed(1000)) << c.what << ": the socket is closed";
+            EXPECT_TRUE(logged("over the limit; connection dropped")) << c.what;
+        } else {
+            runFrames(5);
+            EXPECT_TRUE(link->connected()) << c.what;
+            EXPECT_EQ(link->readingState(), ServerMgr::BODY) << c.what << ": the body is still awaited";
+        }
+    }
+}
+
 TEST_F(PhotoLink, SaveSendsATypeTwoFrameOnceConnected) {
     ServerMgr* link = ServerMgr::getInstance();
     EXPECT_FALSE(link->connected());
