@@ -53,7 +53,7 @@ void BundleRes::completeHandler(runtime::Event& event) {
     runtime::workers().submit(
         [job] {
             auto zip = runtime::ZipArchive::open(std::move(job->bytes), job->error);
-            if (zip) job->entries = zip->readAll(job->error);
+            if (zip) job->entries = zip->readAll(job->error, MAX_INFLATED_BYTES);
         },
         [self = Ref<BundleRes>(this), job, ticket] {
             if (ticket != self->readTicket_ || self->disposed()) return;

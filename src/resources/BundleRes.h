@@ -14,6 +14,12 @@ namespace dressup {
 
 class BundleRes : public Res {
 public:
+    /// The most a bundle may hold once inflated; a bigger one is refused before anything is inflated.
+    /// Its entries stay in memory while it is registered, next to the compressed copy and the decoded
+    /// atlases, on phones that stop an app at a few hundred MB: 64 MiB is some 45 times the largest level
+    /// the game ships (1.4 MB inflated).
+    static constexpr std::uint64_t MAX_INFLATED_BYTES = 64ull << 20;
+
     explicit BundleRes(std::string path);
     ~BundleRes() override;
 

@@ -3,6 +3,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace runtime {
 
 struct ZipArchive::Handle {
@@ -101,18 +103,28 @@ std::optional<Bytes> ZipArchive::read(std::size_t index, std::string& error) {
     return out;
 }
 
-std::optional<std::vector<ZipEntry>> ZipArchive::readAll(std::string& error) {
+std::optional<std::vector<ZipEntry>> ZipArchive::readAll(std::string& error, std::uint64_t maxTotal) {
+    // The sizes the directory declares, summed first: read() holds every entry to its declared size.
+    std::uint64_t declared = 0;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(handle_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            error = names_[i] + ": " + zip_strerror(handle_->zip);
+            return std::nullopt;
+        }
+        declared += std::min<std::uint64_t>(st.size, MAX_TOTAL_BYTES + 1);
+        if (declared > maxTotal) {
+            error = "archive too large when uncompressed (more than " + std::to_string(maxTotal) + " bytes)";
+            return std::nullopt;
+        }
+    }
     std::vector<ZipEntry> entries;
     entries.reserve(names_.size());
-    std::uint64_t total = 0;
     for (std::size_t i = 0; i < names_.size(); ++i) {
         auto bytes = read(i, error);
         if (!bytes) return std::nullopt;
-        total += bytes->size();
-        if (total > MAX_TOTAL_BYTES) {
-            error = "archive too large when uncompressed";
-            return std::nullopt;
-        }
         entries.push_back({names_[i], std::move(*bytes)});
     }
     return entries;

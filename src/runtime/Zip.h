@@ -25,7 +25,7 @@ class ZipArchive {
 public:
     /// Largest uncompressed entry accepted; bigger ones (or archives claiming them) fail to read.
     static constexpr std::uint64_t MAX_ENTRY_BYTES = 256ull << 20;
-    /// Largest sum of uncompressed entries that readAll accepts.
+    /// Largest sum of uncompressed entries that readAll accepts unless given a smaller one.
     static constexpr std::uint64_t MAX_TOTAL_BYTES = 1ull << 30;
 
     /// Opens the archive held in `bytes` (copied). Returns null and sets `error` when it is not a readable
@@ -42,7 +42,10 @@ public:
     /// Uncompressed bytes of one entry; nullopt and `error` set when it is corrupt, encrypted or too large.
     std::optional<Bytes> read(std::size_t index, std::string& error);
     /// Every entry with its bytes, in archive order; nullopt and `error` set at the first entry that fails.
-    std::optional<std::vector<ZipEntry>> readAll(std::string& error);
+    /// An archive whose entries declare more than `maxTotal` uncompressed bytes in all is refused before
+    /// anything is inflated (and an entry inflating past its declared size fails as it is read).
+    std::optional<std::vector<ZipEntry>> readAll(std::string& error,
+                                                 std::uint64_t maxTotal = MAX_TOTAL_BYTES);
 
 private:
     struct Handle;

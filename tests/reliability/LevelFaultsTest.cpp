@@ -14,6 +14,7 @@
 #include "reliability/ProgramRun.h"
 #include "reliability/RunChecks.h"
 #include "support/TempDir.h"
+#include "support/ZipMaker.h"
 
 namespace reliability {
 namespace {
@@ -77,7 +78,7 @@ enum class Outcome { Panel, Plays };
 
 struct FileCase {
     const char* file;
-    const char* corruption;  // missing | truncated | garbage
+    const char* corruption;  // missing | truncated | garbage | oversized
     Outcome outcome;
 };
 
@@ -88,6 +89,15 @@ std::ostream& operator<<(std::ostream& out, const FileCase& c) {
 void spoil(const fs::path& file, const std::string& corruption) {
     if (corruption == "missing") {
         fs::remove(file);
+        return;
+    }
+    if (corruption == "oversized") {
+        // A small archive of zeros that would hold four times 40 MiB once inflated.
+        const std::string zeros(40u << 20, '\0');
+        const auto zip = testsupport::makeZip(
+            {{"_g", "{}"}, {"a.bin", zeros}, {"b.bin", zeros}, {"c.bin", zeros}, {"d.bin", zeros}});
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
         return;
     }
     std::string bytes = readText(file);
@@ -104,12 +114,13 @@ class LevelFileFaults : public LevelFaults, public ::testing::WithParamInterface
 // What each broken file must give: the level's failure panel, whose button returns to the map, or the
 // level playing on (a picture that decodes partly is drawn as far as it goes).
 const FileCase FILE_CASES[] = {
-    {"work.qdr", "missing", Outcome::Panel},       {"work.qdr", "truncated", Outcome::Panel},
-    {"work.qdr", "garbage", Outcome::Panel},       {"bg.jpg", "missing", Outcome::Panel},
-    {"bg.jpg", "truncated", Outcome::Plays},       {"bg.jpg", "garbage", Outcome::Panel},
-    {"idea.png", "missing", Outcome::Panel},       {"idea.png", "truncated", Outcome::Panel},
-    {"idea.png", "garbage", Outcome::Panel},       {"headmask.png", "missing", Outcome::Panel},
-    {"headmask.png", "truncated", Outcome::Panel}, {"headmask.png", "garbage", Outcome::Panel},
+    {"work.qdr", "missing", Outcome::Panel},     {"work.qdr", "truncated", Outcome::Panel},
+    {"work.qdr", "garbage", Outcome::Panel},     {"work.qdr", "oversized", Outcome::Panel},
+    {"bg.jpg", "missing", Outcome::Panel},       {"bg.jpg", "truncated", Outcome::Plays},
+    {"bg.jpg", "garbage", Outcome::Panel},       {"idea.png", "missing", Outcome::Panel},
+    {"idea.png", "truncated", Outcome::Panel},   {"idea.png", "garbage", Outcome::Panel},
+    {"headmask.png", "missing", Outcome::Panel}, {"headmask.png", "truncated", Outcome::Panel},
+    {"headmask.png", "garbage", Outcome::Panel},
 };
 
 TEST_P(LevelFileFaults, ShowTheFailurePanelOrPlayOn) {

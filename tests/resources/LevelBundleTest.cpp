@@ -169,6 +169,16 @@ TEST_F(LevelBundleTest, BrokenBundlesLeaveNothingAndTheNextGoodOneLoads) {
             EXPECT_EQ(ResManager::resList.count(name), 0u) << why << ": " << name;
         EXPECT_EQ(dressup::QdrParser::queued, 0) << why;
     }
+    // Entries of zeros pack small but would take more than a phone can hold once inflated.
+    const std::string zeros(dressup::BundleRes::MAX_INFLATED_BYTES / 2 + 1, '\0');
+    writeFile("huge/work.qdr", makeZip({{"_g", "{}"}, {"a.bin", zeros}, {"b.bin", zeros}}));
+    failures.clear();
+    EXPECT_FALSE(load("huge/work.qdr")) << "a bundle inflating past the limit is refused";
+    EXPECT_EQ(failures, std::vector<std::string>{"huge/work.qdr"});
+    EXPECT_EQ(ResManager::resList.count("_g"), 0u);
+    writeFile("fits/work.qdr", makeZip({{"_g", "{}"}, {"a.bin", zeros}}));
+    EXPECT_TRUE(load("fits/work.qdr")) << "half the limit and a byte loads";
+
     auto truncated = makeZip(twoAtlasLevel());
     truncated.resize(truncated.size() / 3);
     writeFile("cut/work.qdr", truncated);
