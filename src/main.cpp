@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     try {
         runtime::ApplicationOptions options;
         options.headless = config.headless;
+        options.networkHoldsTime = config.headless;
         options.width = config.screenWidth;
         options.height = config.screenHeight;
         runtime::Application app(options);

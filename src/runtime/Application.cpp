@@ -17,6 +17,7 @@
 #include "runtime/NativeApplication.h"
 #include "runtime/Socket.h"
 #include "runtime/Timers.h"
+#include "runtime/URLLoader.h"
 #include "runtime/UncaughtErrors.h"
 #include "runtime/WorkerPool.h"
 
@@ -105,6 +106,8 @@ void Application::step() {
         clock::setVirtualTime(static_cast<double>(frames_) * 1000.0 / 60.0);
         // The jobs of earlier frames finish before this frame looks at its completions.
         waitForWorkers();
+        // A transfer ends by its time-out at the latest; the margin covers the network thread's own pace.
+        if (options_.networkHoldsTime) waitForNetwork(double(networkLimits().totalTimeoutMs) + 1000);
     }
     pollEvents();
     drainCompletions();

@@ -32,6 +32,9 @@ struct ApplicationOptions {
     int height = 960;
     std::string title = "dressup";
     std::uint32_t background = 0xFFFFFF;  ///< RGB the frame is cleared to before the renderers draw
+    /// Headless only: each frame first waits (in real time) for the network answers asked for before it,
+    /// each at most its transfer time-out, so that virtual time never runs ahead of a server.
+    bool networkHoldsTime = false;
 };
 
 class Application {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "runtime/Files.h"
@@ -128,6 +130,7 @@ public:
         std::lock_guard lock(mutex_);
         if (stopped_) return;
         ++inFlight_;
+        holding_[job.id] = std::chrono::steady_clock::now();
         pending_.push_back(std::move(job));
         curl_multi_wakeup(multi_);
     }
@@ -140,6 +143,21 @@ public:
     }
 
     std::size_t inFlight() const { return inFlight_; }
+
+    /// Blocks until every transfer started has finished, or has run for limitMs of real time. UI thread.
+    void waitSettled(double limitMs) {
+        const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double, std::milli>(limitMs));
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            std::optional<std::chrono::steady_clock::time_point> due;
+            for (const auto& [id, started] : holding_)
+                if (started + limit > now && (!due || started + limit < *due)) due = started + limit;
+            if (!due) return;
+            settled_.wait_until(lock, *due);
+        }
+    }
 
 private:
     struct Transfer {
@@ -164,6 +182,8 @@ private:
         {
             std::lock_guard lock(mutex_);
             stopped_ = true;
+            holding_.clear();
+            settled_.notify_all();
             curl_multi_wakeup(multi_);
         }
         if (thread_.joinable()) thread_.join();
@@ -238,10 +258,36 @@ private:
         curl_multi_remove_handle(multi_, it->second->easy);
         curl_easy_cleanup(it->second->easy);
         transfers_.erase(it);
-        if (report)
-            postToUi(
-                [id, o = std::make_shared<Outcome>(std::move(outcome))] { LoaderDelivery::end(id, *o); });
+        if (report) deliverInOrder(id, std::move(outcome));
         --inFlight_;
+        std::lock_guard lock(mutex_);
+        holding_.erase(id);
+        settled_.notify_all();
+    }
+
+    // Results wait in a table by transfer number; each posted delivery hands over every result waiting
+    // then, lowest number first, so answers that arrive together are seen in the order they were asked.
+    static void deliverInOrder(std::uint64_t id, Outcome outcome) {
+        {
+            std::lock_guard lock(arrivedMutex());
+            arrived()[id] = std::move(outcome);
+        }
+        postToUi([] {
+            std::map<std::uint64_t, Outcome> ready;
+            {
+                std::lock_guard lock(arrivedMutex());
+                ready.swap(arrived());
+            }
+            for (auto& [readyId, readyOutcome] : ready) LoaderDelivery::end(readyId, readyOutcome);
+        });
+    }
+    static std::mutex& arrivedMutex() {
+        static auto* m = new std::mutex;  // never freed, like the thread that uses it
+        return *m;
+    }
+    static std::map<std::uint64_t, Outcome>& arrived() {
+        static auto* table = new std::map<std::uint64_t, Outcome>;
+        return *table;
     }
 
     void collect() {
@@ -293,6 +339,8 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable settled_;
+    std::map<std::uint64_t, std::chrono::steady_clock::time_point> holding_;  // started, no result yet
     bool stopped_ = false;
     std::vector<Job> pending_;
     std::vector<std::uint64_t> cancels_;
@@ -313,6 +361,10 @@ NetworkLimits& networkLimits() {
 std::size_t activeNetworkTransfers() {
     Network* network = Network::ifStarted();
     return network ? network->inFlight() : 0;
+}
+
+void waitForNetwork(double limitMs) {
+    if (Network* network = Network::ifStarted()) network->waitSettled(limitMs);
 }
 
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {

@@ -106,4 +106,10 @@ private:
 /// Number of network transfers in flight (tests wait for it to reach 0).
 std::size_t activeNetworkTransfers();
 
+/// Blocks until every network transfer started so far has posted its result, or has run for `limitMs` of
+/// real time, whichever comes first for each. Results that have arrived are delivered in the order the
+/// transfers started, whatever order the servers answered in. UI thread (the headless frame calls it
+/// when network answers hold virtual time).
+void waitForNetwork(double limitMs);
+
 }  // namespace runtime

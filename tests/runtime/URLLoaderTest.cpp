@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
+#include "runtime/Application.h"
+#include "runtime/Clock.h"
 #include "runtime/Files.h"
 #include "support/TestServer.h"
 
@@ -253,4 +256,46 @@ TEST(URLLoaderHttp, EachRequestsMaximumAppliesToTheDecodedAnswer) {
     EXPECT_EQ(unlimited.last(), "complete");
     EXPECT_EQ(unlimited.loader->data.size(), 8u << 20);
     EXPECT_EQ(runtime::activeNetworkTransfers(), 0u);
+}
+
+// A headless run whose network holds virtual time: a frame waits for the answers asked for before it, so
+// a script's virtual time-outs mean the same however slowly the servers answer, and answers arriving
+// together are delivered in the order they were asked.
+TEST(URLLoaderHttp, WhenTheNetworkHoldsVirtualTimeAnswersArriveOnTheNextFrameInTheOrderAsked) {
+    TestServer server;
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content("slow", "text/plain");
+    });
+    server.server().Get("/fast", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("fast", "text/plain");
+    });
+    server.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { server.stall(); });
+    runtime::ApplicationOptions options;
+    options.width = 8;
+    options.height = 8;
+    options.networkHoldsTime = true;
+    runtime::Application app(options);
+
+    std::vector<std::string> order;
+    Recorder slow, fast;
+    slow.loader->addEventListener("complete", [&](runtime::Event&) { order.push_back("slow"); });
+    fast.loader->addEventListener("complete", [&](runtime::Event&) { order.push_back("fast"); });
+    slow.loader->load({server.url("/slow")});
+    fast.loader->load({server.url("/fast")});
+    app.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "fast"}));
+    EXPECT_DOUBLE_EQ(runtime::getTimer(), runtime::Application::FRAME_MS);
+
+    // A server that never answers holds the clock only until the transfer's time-out ends it.
+    const runtime::NetworkLimits saved = runtime::networkLimits();
+    runtime::networkLimits().totalTimeoutMs = 200;
+    Recorder silent;
+    silent.loader->load({server.url("/silent")});
+    const auto started = std::chrono::steady_clock::now();
+    app.step();
+    EXPECT_EQ(silent.last(), "ioError") << silent.errorText;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    runtime::networkLimits() = saved;
+    server.release = true;
 }
