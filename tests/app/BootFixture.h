@@ -37,6 +37,7 @@
 #include "runtime/SharedObject.h"
 #include "runtime/Timers.h"
 #include "runtime/extensions/Extensions.h"
+#include "support/PublishingState.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
 #include "system/GameInfo.h"
@@ -132,18 +133,11 @@ protected:
         runtime::setConsoleEcho(true);
     }
     static void resetServices() {
-        dressup::publishing::resetFrameForTests();
-        dressup::AdManager::resetForTests();
-        dressup::Managed::resetForTests();
-        dressup::GiftBox::resetForTests();
-        dressup::PromotionEntryNative::resetForTests();
-        dressup::ShareUtil::resetForTests();
+        testsupport::resetPublishingState();
         dressup::ServerMgr::resetForTests();
         dressup::VirtualCrossController::resetForTests();
-        runtime::extensions() = runtime::ExtensionSet{};
         runtime::timers::clearAll();
         dressup::ResManager::clear();
-        runtime::EmbeddedAssets::clear();
         runtime::Settings::clear();
         runtime::capabilities() = runtime::Capabilities{};
         runtime::SharedObject::forgetAll();

@@ -35,6 +35,7 @@
 #include "runtime/Settings.h"
 #include "runtime/Timers.h"
 #include "support/Frames.h"
+#include "support/PublishingState.h"
 #include "support/TempDir.h"
 #include "system/GameInfo.h"
 #include "system/Screen.h"
@@ -169,16 +170,7 @@ protected:
     }
 
     static void resetPublishing() {
-        dressup::publishing::resetFrameForTests();
-        dressup::AdManager::resetForTests();
-        dressup::Managed::resetForTests();
-        dressup::GiftBox::resetForTests();
-        dressup::PromotionEntryNative::resetForTests();
-        dressup::ShareUtil::resetForTests();
-        dressup::clearEmbeddedTextures();
-        runtime::EmbeddedAssets::clear();
-        runtime::extensions() = runtime::ExtensionSet{};
-        dressup::simulationRecord() = dressup::SimulationRecord{};
+        testsupport::resetPublishingState();
         dressup::soundControl() = dressup::SoundControl{};
         dressup::SDKAPI::screenshot = nullptr;
         dressup::vaskapi._api.clear();

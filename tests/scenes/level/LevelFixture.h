@@ -38,6 +38,7 @@
 #include "scenes/level/DressupScene.h"
 #include "skin/GuiLibrary.h"
 #include "skin/SoundManager.h"
+#include "support/PublishingState.h"
 #include "support/TempDir.h"
 #include "system/Screen.h"
 #include "system/TTFFont.h"
@@ -137,11 +138,7 @@ protected:
         dressup::DeferedScene::resetForTests();
         dressup::WorldMapAssets::resetForTests();
         dressup::SoundManager::reset();
-        dressup::AdManager::resetForTests();
-        dressup::Managed::resetForTests();
-        dressup::GiftBox::resetForTests();
-        dressup::clearEmbeddedTextures();
-        runtime::EmbeddedAssets::clear();
+        testsupport::resetPublishingState();
         dressup::Screen::resetForTests();
         dressup::TTFFont::defaultFont = {};
     }
