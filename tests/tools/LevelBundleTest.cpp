@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace toolstest;
 
@@ -242,12 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path&, const fs::path& dir) { fs::remove(dir / "bg.svg"); }}),
     [](const auto& info) { return std::string(info.param.title); });
 
-TEST(Catalogue, SlotKeyIsTheFirstCatTwoDigitsUnderscore) {
-    EXPECT_EQ(bake::slotKey("cat02_01"), "cat02");
-    EXPECT_EQ(bake::slotKey("top_cat02_7"), "cat02");
-    EXPECT_EQ(bake::slotKey("cat1_cat03_x"), "cat03");
-    EXPECT_EQ(bake::slotKey("cat123_1"), std::nullopt);
-    EXPECT_EQ(bake::slotKey("cat02"), std::nullopt);
+// The validator ends with the game's own reading: a catalogue the game would read short is refused with the
+// game's words, and a sound one passes both.
+TEST(Catalogue, IsCheckedByTheGamesOwnReader) {
+    const std::set<std::string> textures{"hero", "cat01_01", "cat02_01", "icon1", "icon2", "tab"};
+    nlohmann::json catalogue = {{"avatar", {{"x", 10}, {"y", 20}}},
+                                {"game",
+                                 {{{"icon", "tab.png"},
+                                   {"data",
+                                    {{{"name", "cat01_01"}, {"menu", "icon1"}, {"x", 1}, {"y", 2}},
+                                     {{"name", "cat02_01"}, {"menu", "icon2"}, {"x", 3}, {"y", 4}}}}}}}};
+    EXPECT_EQ(bake::describe(bake::validateCatalogue(catalogue, textures)), "");
+
+    catalogue["avatar"] = "left";
+    const std::string report = bake::describe(bake::validateCatalogue(catalogue, textures));
+    EXPECT_NE(report.find("avatar: must be an object"), std::string::npos) << report;
+    EXPECT_NE(report.find("as the game reads it: "), std::string::npos) << report;
+    EXPECT_NE(report.find("the game screen stops before its last reading step"), std::string::npos) << report;
 }
 
 TEST(Qdrpack, RefusesABrokenLevelUnlessAllowedAndListsBundles) {

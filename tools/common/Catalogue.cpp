@@ -1,20 +1,13 @@
-// Catalogue validation: every rule the game relies on when it reads a level, reported with its place.
+// Catalogue validation: every rule the game relies on when it reads a level, reported with its place, and
+// then the game's own reading of the catalogue, which must find nothing to complain about.
 #include "common/Catalogue.h"
 
 #include <map>
 
-namespace bake {
+#include "dressup/catalogue/Catalogue.h"
+#include "runtime/Console.h"
 
-std::optional<std::string> slotKey(const std::string& name) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = 0; i + 6 <= name.size(); ++i) {
-        if (name.compare(i, 3, "cat") == 0 && digit(name[i + 3]) && digit(name[i + 4]) &&
-            name[i + 5] == '_') {
-            return name.substr(i, 5);
-        }
-    }
-    return std::nullopt;
-}
+namespace bake {
 
 namespace {
 
@@ -55,7 +48,7 @@ public:
         } else {
             const std::string name = item["name"];
             requireTexture(place + ".name", name, "worn picture");
-            if (!slotKey(name)) {
+            if (!dressup::slotKey(name)) {
                 problem(place + ".name",
                         "\"" + name + "\" carries no slot key (\"cat\", two digits and \"_\")");
             }
@@ -148,7 +141,20 @@ private:
 
 std::vector<Problem> validateCatalogue(const nlohmann::json& catalogue,
                                        const std::set<std::string>& textures) {
-    return Checker(textures).run(catalogue);
+    std::vector<Problem> problems = Checker(textures).run(catalogue);
+    // The game's reader writes each thing it cannot use to the console, "CATALOGUE: " and where.
+    std::vector<std::string> complaints;
+    const runtime::ConsoleHookId hook = runtime::addConsoleHook([&](const std::string& line) {
+        if (line.rfind("CATALOGUE: ", 0) == 0) complaints.push_back(line.substr(11));
+    });
+    const std::string text = catalogue.dump();
+    const dressup::Catalogue read = dressup::Catalogue::read(runtime::Bytes(text.begin(), text.end()));
+    read.reportMissingTextures([&](const std::string& name) { return textures.count(name) > 0; });
+    runtime::removeConsoleHook(hook);
+    for (const std::string& complaint : complaints) problems.push_back({"as the game reads it", complaint});
+    if (!read.allows(dressup::ReadingStep::PlaceBackground))
+        problems.push_back({"as the game reads it", "the game screen stops before its last reading step"});
+    return problems;
 }
 
 std::string describe(const std::vector<Problem>& problems) {

@@ -17,12 +17,11 @@ struct Problem {
     std::string message;
 };
 
-/// "catNN" from the first "cat" + two digits + "_" in the name; nothing when the name has none.
-std::optional<std::string> slotKey(const std::string& name);
-
 /// Checks a complete catalogue (with the items' "x" and "y") against the game's format and the bundle's
 /// texture names: required keys and their types, every "name", "menu" and "icon" (less ".png") a texture,
-/// a "hero" texture, a slot key in every "name", unique names, the default items present.
+/// a "hero" texture, a slot key in every "name" (the game's rule, dressup::slotKey), unique names, the
+/// default items present; then reads it with the game's own reader (dressup::Catalogue::read), whose every
+/// complaint is a problem too, so that what passes here the game reads whole.
 std::vector<Problem> validateCatalogue(const nlohmann::json& catalogue,
                                        const std::set<std::string>& textures);
 

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <map>
 
-#include "resources/ResManager.h"
-#include "resources/TextureRes.h"
 #include "runtime/Console.h"
 
 namespace dressup {
@@ -257,17 +255,6 @@ int Catalogue::reportMissingTextures(const std::function<bool(const std::string&
         }
     }
     return missing;
-}
-
-bool levelTextureExists(const std::string& name) {
-    auto it = ResManager::resList.find(name);
-    return it != ResManager::resList.end() && runtime::dynamicRef<TextureRes>(it->second);
-}
-
-Ref<engine::Texture> levelTexture(const std::string& name) {
-    if (!levelTextureExists(name)) return nullptr;
-    auto res = runtime::dynamicRef<TextureRes>(ResManager::getRes(name));
-    return res ? res->texture() : nullptr;
 }
 
 }  // namespace dressup
