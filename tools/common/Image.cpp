@@ -1,12 +1,16 @@
-// Pixel operations and the PNG/JPEG codecs of the bake (libpng's simplified interface, libjpeg).
+// Pixel operations and the PNG/JPEG encoders of the bake (libpng's simplified interface, libjpeg); pictures
+// are read with the game's decoder (runtime/ImageCodec.h).
 #include "common/Image.h"
 
 #include <png.h>
 
 #include <jpeglib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "runtime/ImageCodec.h"
 
 namespace bake {
 
@@ -60,16 +64,19 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
 }
 
 Image decodePng(std::span<const std::uint8_t> bytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        throw std::runtime_error(std::string("not a PNG picture: ") + png.message);
-    }
-    png.format = PNG_FORMAT_RGBA;
-    Image image(static_cast<int>(png.width), static_cast<int>(png.height));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        png_image_free(&png);
-        throw std::runtime_error(std::string("broken PNG picture: ") + png.message);
+    // The game's own decoder and limits: a picture read here is one the game reads the same way.
+    if (runtime::sniffImageFormat(bytes) != runtime::ImageFormat::Png)
+        throw std::runtime_error("not a PNG picture");
+    const runtime::ImageResult decoded = runtime::decodeImage(bytes);
+    if (!decoded.ok()) throw std::runtime_error("broken PNG picture: " + decoded.error);
+    Image image(decoded.image.width, decoded.image.height);
+    for (std::size_t i = 0; i < decoded.image.pixels.size(); ++i) {
+        const std::uint32_t argb = decoded.image.pixels[i];
+        std::uint8_t* out = &image.rgba[i * 4];
+        out[0] = static_cast<std::uint8_t>(argb >> 16);
+        out[1] = static_cast<std::uint8_t>(argb >> 8);
+        out[2] = static_cast<std::uint8_t>(argb);
+        out[3] = static_cast<std::uint8_t>(argb >> 24);
     }
     return image;
 }

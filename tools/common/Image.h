@@ -47,7 +47,8 @@ std::vector<std::uint8_t> encodePng(const Image& image);
 /// JPEG file bytes; transparent pixels are laid over white. Throws std::runtime_error when encoding fails.
 std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality);
 
-/// Decodes PNG bytes into RGBA. Throws std::runtime_error naming the problem when the bytes are no PNG.
+/// Decodes PNG bytes into RGBA with the game's decoder and limits (runtime::decodeImage). Throws
+/// std::runtime_error naming the problem when the bytes are no PNG or one the game would not read.
 Image decodePng(std::span<const std::uint8_t> bytes);
 
 }  // namespace bake
