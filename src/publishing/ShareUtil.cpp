@@ -62,12 +62,20 @@ bool ShareUtil::saveLocal() {
     if (runtime::Album::supportsAddPicture()) {
         const auto result =
             runtime::Album::addPicture(picture_->width(), picture_->height(), picture_->pixels());
-        if (!result.ok) trace2("ALBUM: " + result.error);
+        if (!result.ok) {
+            // The failure is known before the alert: the player is told, not thanked.
+            trace2("ALBUM: " + result.error);
+            showAlert(i18n("提示"), i18n(SAVE_FAILED));
+            return false;
+        }
         showAlert(i18n("提示"), i18n("已经将照片保存到您的相册"));
         return true;
     }
     const auto png = picture_->encodePng();
-    runtime::SaveDialog::save(png, "png");
+    if (!runtime::SaveDialog::save(png, "png").ok) {
+        showAlert(i18n("提示"), i18n(SAVE_FAILED));
+        return false;
+    }
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     ShareUtil() = delete;
     static constexpr float SHARE_SCALE = 0.6f;
     static constexpr const char* TEMP_FILE = "temp.png";
+    /// The alert's message when a save failed (the picture is not in the album or the save folder).
+    static constexpr const char* SAVE_FAILED = "照片没有保存成功";
 
     /// Chooses the watermark once (the double-size one on screens wider than 769 pixels; "no watermark" when
     /// the chosen one is missing), and sets sharing up for the device's world.
@@ -28,7 +30,7 @@ public:
                            Ref<engine::BitmapData> watermark2x = nullptr);
     /// Takes the bitmap as the picture (the previous one released) and draws the watermark on it.
     static void snap(Ref<engine::BitmapData> bitmap);
-    /// Saves the picture; false without one.
+    /// Saves the picture; false without one, or when the save failed (the alert then says so).
     static bool saveLocal();
     /// Shares a 0.6 copy of the picture; nothing without one.
     static void share();

@@ -13,6 +13,13 @@ namespace runtime {
 namespace {
 std::optional<bool> forcedSupport;
 int added = 0;
+
+// Through a temporary name and a rename: a full disk or a kill during the write never leaves a cut picture
+// under the final name, and a failed write leaves nothing. Temporaries of saves that were killed go first.
+FileError writePicture(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    Files::removeStaleTemporaries(path.parent_path());
+    return Files::writeAtomic(path, bytes);
+}
 }  // namespace
 
 std::filesystem::path uniquePictureName(const std::filesystem::path& folder, const std::string& extension) {
@@ -41,7 +48,7 @@ SaveResult Album::addPicture(int width, int height, const std::vector<std::uint3
     if (png.empty()) return {false, {}, "the picture could not be encoded"};
     const auto folder = SaveDialog::saveFolder() / "album";
     const auto path = uniquePictureName(folder, "png");
-    if (FileError error = Files::write(path, png); error != FileError::None)
+    if (FileError error = writePicture(path, png); error != FileError::None)
         return {false, path, describe(error)};
     ++added;
     console("ALBUM: added " + path.string());
@@ -63,7 +70,7 @@ std::filesystem::path SaveDialog::saveFolder() {
 
 SaveResult SaveDialog::save(std::span<const std::uint8_t> bytes, const std::string& extension) {
     const auto path = uniquePictureName(saveFolder(), extension);
-    if (FileError error = Files::write(path, bytes); error != FileError::None) {
+    if (FileError error = writePicture(path, bytes); error != FileError::None) {
         console("SAVE: could not write " + path.string() + ": " + describe(error));
         return {false, path, describe(error)};
     }

@@ -2,7 +2,8 @@
 // then takes its save-dialog path), unless a run turns the simulated album on (setting "sim.album"), which
 // keeps the pictures in the save folder's "album/" as a phone's album would. The save dialog on desktop and
 // in headless runs writes into the save folder (--save-dir). Pictures written there are named
-// dressup-YYYYMMDD-HHMMSS-N.png and never overwrite one another. UI thread only.
+// dressup-YYYYMMDD-HHMMSS-N.png and never overwrite one another; each is written under a temporary name and
+// renamed, so a failed or killed save leaves no cut picture. UI thread only.
 #pragma once
 
 #include <cstdint>

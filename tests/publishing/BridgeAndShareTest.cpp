@@ -1,6 +1,11 @@
 // The script bridge's dispatch by name and the save and share service, with the simulated extensions.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "PublishingFixture.h"
+
 #include "runtime/Files.h"
+#include "system/Locale.h"
 
 namespace pubtest {
 namespace {
@@ -119,6 +124,49 @@ TEST_F(ShareTest, SavingNeedsAPictureAndAddsItToTheAlbumEachTime) {
     tap("button0");
     ShareUtil::clear();
     EXPECT_FALSE(ShareUtil::saveLocal());
+}
+
+// A save that fails (here a disk that fills half way) leaves no cut picture and tells the player so, in the
+// album and through the save dialog alike; a save killed half way leaves only a temporary, which the next
+// save removes.
+TEST_F(ShareTest, AFailedSaveLeavesNoCutPictureAndTheAlertSaysItFailed) {
+    ShareUtil::initialize();
+    ShareUtil::snap(photo(64, 64, 0xFF336699));
+    const std::string failed = "提示|" + dressup::i18n(ShareUtil::SAVE_FAILED);
+    for (bool album : {true, false}) {
+        SCOPED_TRACE(album ? "album" : "save dialog");
+        runtime::Album::setSupportedForTests(album);
+        const auto folder = album ? dir / "saved" / "album" : dir / "saved";
+        dressup::simulationRecord().alerts.clear();
+        const int fault = runtime::Files::addFault(
+            {runtime::FileFault::Write, "dressup-", runtime::FileError::DiskFull, 100, -1});
+        EXPECT_FALSE(ShareUtil::saveLocal());
+        runtime::Files::removeFault(fault);
+        EXPECT_EQ(dressup::simulationRecord().alerts, std::vector<std::string>{failed});
+        for (const auto& name : runtime::Files::list(folder))
+            EXPECT_FALSE(name.starts_with("dressup-")) << "left behind: " << name;
+
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runtime::setConsoleEcho(false);
+            runtime::Files::setWriteHook([](runtime::WriteStage stage, const std::filesystem::path&) {
+                if (stage == runtime::WriteStage::HalfWritten) ::raise(SIGKILL);
+            });
+            ShareUtil::saveLocal();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(ShareUtil::saveLocal());
+        std::vector<std::string> pictures;
+        for (const auto& name : runtime::Files::list(folder))
+            if (name.starts_with("dressup-")) pictures.push_back(name);
+        ASSERT_EQ(pictures.size(), 1u) << "the killed save's temporary is gone";
+        EXPECT_TRUE(pictures[0].ends_with(".png"));
+        EXPECT_TRUE(runtime::decodeImage(runtime::Files::read(folder / pictures[0]).bytes).ok());
+    }
 }
 
 TEST_F(ShareTest, TheShareCopyIsSixTenthsAndTheSavedPictureKeepsItsSize) {
