@@ -14,6 +14,7 @@
 #include "engine/TextureAtlas.h"
 #include "harness/DevAidsCommands.h"
 #include "harness/FaultCommands.h"
+#include "harness/OutfitCommands.h"
 #include "runtime/AssetVariants.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
@@ -370,6 +371,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
 
     registerDevAidsCommands(runner);
     registerFaultCommands(runner);
+    registerOutfitCommands(runner);
 
     runner.registerCommand("engine-demo", [demo](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 0, 0, "engine-demo");

@@ -209,6 +209,87 @@ def _reset(s):
     small_round(s, CORAL, icon.reset_arrow(25, 25, 14, WHITE))
 
 
+# Outfit tools: undo, redo, dress me up and the closet, in a column right of the heroine's legs; each a round
+# button over a caption pill whose text the game writes in the device's language.
+TOOL_W, TOOL_H = 56, 64
+TOOL_GAP = 4
+
+
+def tool_button(s, colour, draw):
+    s.add(group([round_button(s, 25, 25, 24, colour), draw],
+                transform="translate(%s 0) scale(%s)" % (f((TOOL_W - ROUND) / 2), f(ROUND / 50))))
+
+
+@picture("img_btn_undo", TOOL_W, ROUND)
+def _undo(s):
+    tool_button(s, SKY, icon.turn_arrow(25, 26, 13, WHITE, clockwise=False))
+
+
+@picture("img_btn_redo", TOOL_W, ROUND)
+def _redo(s):
+    tool_button(s, SKY, icon.turn_arrow(25, 26, 13, WHITE, clockwise=True))
+
+
+@picture("img_btn_dressMeUp", TOOL_W, ROUND)
+def _dress_me_up(s):
+    tool_button(s, LILAC, icon.die(25, 25, 13, WHITE, darker(LILAC, 0.35)))
+
+
+@picture("img_btn_closet", TOOL_W, ROUND)
+def _closet(s):
+    tool_button(s, ROSE, icon.hanger_dress(25, 28, 15, WHITE, ROSE))
+
+
+@picture("img_toolCaption", TOOL_W, 20)
+def _tool_caption(s):
+    s.add(rect(1, 1, TOOL_W - 2, 18, 9, fill=WHITE, stroke=ROSE, sw=1.5))
+
+
+@picture("img_lockMark", 26, 30)
+def _lock_mark(s):
+    s.add(icon.padlock(13, 17, 11, GOLD, darker(GOLD, 0.45)))
+
+
+@picture("img_swatchRing", 48, 48)
+def _swatch_ring(s):
+    """The ring around the palette's chosen swatch."""
+    s.add(circle(24, 24, 21.5, fill="none", stroke=INK, sw=3))
+    s.add(circle(24, 24, 18.5, fill="none", stroke=WHITE, sw=2))
+
+
+@picture("img_swatch", 40, 40)
+def _swatch(s):
+    """A white disc with a soft edge; the game tints it with each swatch's colour."""
+    s.add(circle(20, 21, 18, fill="#000000", opacity=0.15))
+    s.add(circle(20, 20, 18, fill=WHITE))
+    s.add(ellipse(20, 12, 10, 5, fill=WHITE, opacity=0.5))
+
+
+@picture("img_btn_copy", 120, 44)
+def _copy(s):
+    s.add(pill_button(s, 0, 0, 120, 44, "#4CC2A6", r=20))
+
+
+@picture("img_closetSlot", 112, 150)
+def _closet_slot(s):
+    s.add(rect(2, 4, 108, 144, 14, fill="#3A2038", opacity=0.1))
+    s.add(rect(1, 1, 108, 144, 14, fill=WHITE, stroke=MINT, sw=2))
+    s.add(rect(6, 6, 98, 134, 10, fill="none", stroke=lighter(MINT, 0.35), sw=1, extra='stroke-dasharray="4 3"'))
+
+
+@picture("img_closetEmpty", 40, 40)
+def _closet_empty(s):
+    s.add(circle(20, 20, 18, fill=lighter(MINT, 0.5)))
+    s.add(rect(17, 9, 6, 22, 3, fill=WHITE))
+    s.add(rect(9, 17, 22, 6, 3, fill=WHITE))
+
+
+@picture("img_btn_delete", 32, 32)
+def _delete(s):
+    s.add(round_button(s, 16, 16, 15, CORAL))
+    s.add(icon.cross(16, 15, 5, WHITE, 3))
+
+
 # Landing screen -------------------------------------------------------------------------------------------------
 
 def captioned(s, w, h, colour, caption, size, draw_icon):
@@ -489,8 +570,62 @@ def spr_alert():
     ]}
 
 
+def tool(name, y, tex, caption):
+    return sprite(name, 0, y, [image("", tex), image("", "img_toolCaption", 0, ROUND),
+                               label("labelField", caption, 0, ROUND, TOOL_W, 20, 14, ROSE)])
+
+
+def spr_outfit_tools():
+    """The outfit tools' column; the game places it right of the heroine, ending on the icon strip."""
+    names = [("undoButton", "img_btn_undo", "撤销"), ("redoButton", "img_btn_redo", "重做"),
+             ("dressMeUpButton", "img_btn_dressMeUp", "随机"), ("closetButton", "img_btn_closet", "衣橱")]
+    return {"type": "sprite", "children": [tool(n, i * (TOOL_H + TOOL_GAP), t, c)
+                                           for i, (n, t, c) in enumerate(names)]}
+
+
+CLOSET_SLOT_X = (54, 184, 314)
+CLOSET_SLOT_Y = (220, 390)
+
+
+def spr_closet():
+    """The closet: six saved outfits in a 3 x 2 grid on a card, a paste-a-code button and a close button."""
+    children = [backdrop(), image("", "img_dialogCard", 40, 130),
+                label("titleField", "我的衣橱", 80, 134, 320, 52, 30, WHITE),
+                label("hintField", "点空格子保存当前搭配", 60, 190, 360, 28, 18, INK)]
+    for i in range(6):
+        x, y = CLOSET_SLOT_X[i % 3], CLOSET_SLOT_Y[i // 3]
+        children.append(sprite("slot%d" % i, x, y, [
+            image("", "img_closetSlot"),
+            image("empty", "img_closetEmpty", 36, 55),
+            sprite("thumbnail", 6, 6, []),
+            button("deleteButton", 84, -8, "img_btn_delete"),
+        ]))
+    children.append(sprite("pasteButton", 70, 570, [image("", "img_btn_copy"),
+                                                    label("labelField", "粘贴搭配码", 0, 0, 120, 44, 18, WHITE)]))
+    children.append(sprite("closeButton", 290, 570, [image("", "img_btn_copy"),
+                                                    label("labelField", "关闭", 0, 0, 120, 44, 18, WHITE)]))
+    return {"type": "sprite", "children": children}
+
+
+def spr_code_bar():
+    """The show screen's outfit code: the code in a white band and a copy button."""
+    return {"type": "sprite", "children": [
+        {"type": "quad", "name": "band", "x": 0, "y": 0, "width": 236, "height": 44, "color": "#FFFFFF",
+         "alpha": 0.92},
+        label("codeField", "", 8, 0, 220, 44, 18, INK),
+        sprite("copyButton", 244, 0, [image("", "img_btn_copy"), label("labelField", "复制", 0, 0, 120, 44, 20,
+                                                                      WHITE)]),
+    ]}
+
+
 def package():
     objects = {
+        "spr_outfitTools": spr_outfit_tools(),
+        "spr_closet": spr_closet(),
+        "spr_codeBar": spr_code_bar(),
+        "img_lockMark": {"type": "image", "texture": "img_lockMark"},
+        "img_swatch": {"type": "image", "texture": "img_swatch"},
+        "img_swatchRing": {"type": "image", "texture": "img_swatchRing"},
         "spr_game": spr_game(),
         "spr_intro": spr_intro(),
         "spr_AlertAsset": spr_alert(),

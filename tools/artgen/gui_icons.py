@@ -190,3 +190,33 @@ def finger(cx, cy, s, colour=CREAM, edge=INK):
 __all__ = ["camera", "camera_swap", "shutter", "sparkle_star", "download", "share_nodes", "chat_bubbles", "grid4",
            "cross", "gear", "speaker", "bulb", "reset_arrow", "arrow", "hanger_dress", "finger", "heart", "GOLD",
            "group"]
+
+
+def turn_arrow(cx, cy, s, colour=WHITE, clockwise=False):
+    """A half-turn arrow: pointing left (undo) or, mirrored, right (redo)."""
+    k = -1 if clockwise else 1
+    arc = path("M%s %s A%s %s 0 1 %d %s %s" % (f(cx + k * s * 0.7), f(cy + s * 0.55), f(s * 0.62), f(s * 0.62),
+                                               1 if k > 0 else 0, f(cx - k * s * 0.25), f(cy - s * 0.42)),
+               fill="none", stroke=colour, sw=s * 0.26)
+    hx, hy = cx - k * s * 0.25, cy - s * 0.42
+    head = poly([(hx - k * s * 0.55, hy), (hx + k * s * 0.08, hy - s * 0.5), (hx + k * s * 0.08, hy + s * 0.5)],
+                fill=colour)
+    return arc + head
+
+
+def die(cx, cy, s, colour=WHITE, pip=INK):
+    """A die showing five, slightly turned."""
+    body = rect(cx - s, cy - s, 2 * s, 2 * s, s * 0.35, fill=colour)
+    pips = "".join(circle(cx + dx * s * 0.5, cy + dy * s * 0.5, s * 0.17, fill=pip)
+                   for dx, dy in ((-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)))
+    return group([body, pips], transform="rotate(-12 %s %s)" % (f(cx), f(cy)))
+
+
+def padlock(cx, cy, s, colour=GOLD, edge=INK):
+    """A closed padlock: the shackle over a rounded body with a keyhole."""
+    shackle = path("M%s %s V%s A%s %s 0 0 1 %s %s V%s" % (
+        f(cx - s * 0.55), f(cy), f(cy - s * 0.55), f(s * 0.55), f(s * 0.55), f(cx + s * 0.55), f(cy - s * 0.55),
+        f(cy)), fill="none", stroke=edge, sw=s * 0.28)
+    body = rect(cx - s * 0.95, cy - s * 0.15, s * 1.9, s * 1.45, s * 0.3, fill=colour, stroke=edge, sw=s * 0.16)
+    hole = circle(cx, cy + s * 0.45, s * 0.2, fill=edge)
+    return shackle + body + hole

@@ -370,6 +370,9 @@ def catalogue(level):
         "headmask": {"x": MASK_BOX[0], "y": MASK_BOX[1]},
         "defaultc": "cat02_01",
         "defaulth": "cat01_01",
+        # A skirt or trousers over a long dress looks broken: tops and bottoms put the dress back to the
+        # default one, a base they sit on, and another dress takes them off.
+        "exclusive": [["cat02", "cat03"], ["cat02", "cat04"]],
         "game": game,
     }
 

@@ -5,6 +5,7 @@
 
 #include "dressup/controls/PushButton.h"
 #include "dressup/items/ItemEvent.h"
+#include "dressup/outfit/Palette.h"
 #include "engine/Juggler.h"
 #include "resources/ResManager.h"
 #include "runtime/Camera.h"
@@ -123,6 +124,7 @@ void Avatar::updatePart(const std::string& slotKey, const ItemRecord& item, bool
             previous->removeEventListener(it->second);
             layerListeners_.erase(it);
         }
+        colours_.erase(previous->name());
         removeChild(previous.get(), true);
     }
     SoundManager::playGuiSound(SType::of<PushButton>());
@@ -141,8 +143,46 @@ bool Avatar::removeItem(int position) {
         layerListeners_.erase(it);
     }
     partDic.erase(slot);
+    colours_.erase(layer->name());
     removeChild(layer, true);
     return true;
+}
+
+void Avatar::orderLayers(const std::vector<std::string>& names) {
+    int position = 0;
+    for (const std::string& name : names) {
+        auto* layer = dynamic_cast<PixelPerfactImage*>(getChildByName(name));
+        if (!layer || layerOf(name) < 0) continue;
+        setChildIndex(layer, FIRST_LAYER + position++);
+    }
+}
+
+int Avatar::layerOf(const std::string& name) const {
+    for (int i = 0; i < numLayers(); ++i)
+        if (layerName(i) == name) return i;
+    return -1;
+}
+
+bool Avatar::isFixed(const std::string& slotKey) const {
+    return std::find(figParts.begin(), figParts.end(), slotKey) != figParts.end();
+}
+
+void Avatar::setLayerColour(const std::string& name, int entry) {
+    PixelPerfactImage* layer = layerAt(layerOf(name));
+    if (!layer) return;
+    if (entry <= 0 || entry >= Palette::SIZE) {
+        colours_.erase(name);
+        if (layer->filter()) layer->setFilter(nullptr);
+        return;
+    }
+    if (layerColour(name) == entry) return;
+    colours_[name] = entry;
+    layer->setFilter(runtime::make<engine::ColorMatrixFilter>(Palette::matrix(entry)));
+}
+
+int Avatar::layerColour(const std::string& name) const {
+    auto found = colours_.find(name);
+    return found != colours_.end() ? found->second : 0;
 }
 
 void Avatar::updateOrder(const Inventory& inventory) {

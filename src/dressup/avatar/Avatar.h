@@ -67,6 +67,18 @@ public:
     bool removeItem(int position);
     /// Moves the layer named like each inventory row to that row's position.
     void updateOrder(const Inventory& inventory);
+    /// Puts the named layers at positions 0, 1, ... in that order (names not worn are passed over).
+    void orderLayers(const std::vector<std::string>& names);
+    /// The layer position of a worn item, or -1.
+    int layerOf(const std::string& name) const;
+    /// Whether the item worn in that slot may be taken off.
+    bool isFixed(const std::string& slotKey) const;
+
+    /// Shows a worn item in a palette entry's colours (0: its own), through a colour matrix on its layer.
+    /// Nothing for an item that is not worn.
+    void setLayerColour(const std::string& name, int entry);
+    /// The palette entry a worn item is shown in (0 when not recoloured or not worn).
+    int layerColour(const std::string& name) const;
     /// Moves the head mask to the catalogue's place; none leaves it where it is.
     void updateMaskPosition(const std::optional<engine::Point>& position);
 
@@ -112,6 +124,7 @@ private:
     std::string faceMode_;
     MaskLayer maskLayer_;
     std::map<const PixelPerfactImage*, runtime::ListenerId> layerListeners_;
+    std::map<std::string, int> colours_;
     Ref<engine::ParticleSystem> sparkle_;
     bool sweeping_ = false;
     std::vector<runtime::ListenerId> sweepSteps_;

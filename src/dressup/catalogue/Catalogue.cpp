@@ -206,6 +206,21 @@ Catalogue Catalogue::read(const runtime::Bytes& bytes) {
         if (!c.headmask)
             problem(-1, -1, "headmask", "not an object with numbers x and y; the mask keeps its place");
     }
+    if (auto exclusive = doc.find("exclusive"); exclusive != doc.end() && !exclusive->is_null()) {
+        if (!exclusive->is_array()) problem(-1, -1, "exclusive", "not an array; no slots exclude each other");
+        for (std::size_t i = 0; exclusive->is_array() && i < exclusive->size(); ++i) {
+            const json& pair = (*exclusive)[i];
+            const bool ok =
+                pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string() &&
+                slotKey(pair[0].get<std::string>() + "_") == pair[0].get<std::string>() &&
+                slotKey(pair[1].get<std::string>() + "_") == pair[1].get<std::string>() && pair[0] != pair[1];
+            if (ok)
+                c.exclusive.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+            else
+                problem(-1, -1, "exclusive",
+                        "entry " + std::to_string(i) + " is not a pair of two slot keys; left out");
+        }
+    }
     c.defaultc = defaultName(doc, "defaultc", DEFAULT_FIRST);
     c.defaulth = defaultName(doc, "defaulth", DEFAULT_SECOND);
     for (const auto& name : {c.defaultc, c.defaulth})

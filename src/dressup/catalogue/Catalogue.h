@@ -75,6 +75,9 @@ public:
     /// The two default items ("defaultc" dressed first); the built-in names when absent, empty or null.
     std::string defaultc = DEFAULT_FIRST;
     std::string defaulth = DEFAULT_SECOND;
+    /// Pairs of slot keys that are never worn together ("exclusive", optional): dressing one of a pair takes
+    /// the other off, or puts it back to its default item when its slot is fixed.
+    std::vector<std::pair<std::string, std::string>> exclusive;
     /// The last reading step the catalogue allows; the steps after it are skipped.
     ReadingStep lastStep = ReadingStep::Parse;
 

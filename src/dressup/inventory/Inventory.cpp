@@ -167,6 +167,7 @@ void Inventory::onStageEnd(engine::TouchEvent& event) {
     // Only the finger that holds the row lets it go.
     if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended, touchId_)) return;
     Ref<engine::Sprite> row = draggingMC;
+    const bool tapped = waitingForMove_;
     scrollPane->setScrollEnabled(true);
     elements->dragDir = SimpleViewport::NORMAL;
     if (row->x() < TAKE_OFF_LINE) {
@@ -183,6 +184,9 @@ void Inventory::onStageEnd(engine::TouchEvent& event) {
     draggingMC.reset();
     blankIndex = -1;
     updateElements();
+    if (tapped)
+        if (const int index = elements->getChildIndex(row.get()); index >= 0)
+            ItemEvent::dispatch(*this, ItemEvent::ROW_TAP, index);
 }
 
 void Inventory::dispose() {

@@ -1,4 +1,4 @@
-// The four event types by which the dress-up parts talk to the game screen. They travel as plain,
+// The event types by which the dress-up parts talk to the game screen. They travel as plain,
 // non-bubbling events with an integer as their data, so the screen listens on the sending part itself.
 #pragma once
 
@@ -11,8 +11,13 @@ struct ItemEvent {
     static constexpr const char* CATEGORY_CHANGE = "categoryChange";
     /// Sent by the item list; data: the dropped item's index within the current category.
     static constexpr const char* ITEM_CHANGE = "itemChange";
+    /// Sent by the item list for a tap on an icon (a touch that ended within TAP_SLOP of where it began);
+    /// data: the item's index within the current category.
+    static constexpr const char* ITEM_TAP = "itemTap";
     /// Sent by the avatar (data: the raised item's new layer) and the inventory after a layout (data: -1).
     static constexpr const char* ORDER_CHANGE = "orderChange";
+    /// Sent by the inventory for a tap on a row (a touch that started no drag); data: the row index.
+    static constexpr const char* ROW_TAP = "rowTap";
     /// Sent by the inventory; data: the row index of the item to take off.
     static constexpr const char* REMOVE_ITEM = "removeItem";
 

@@ -1,6 +1,8 @@
 // Item list: icons and their drag.
 #include "dressup/items/ItemList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "dressup/inventory/DragAgent.h"
@@ -68,7 +70,10 @@ void ItemList::onIconTouch(engine::Sprite* icon, engine::TouchEvent& event) {
         draggingMC = icon;
         draggingInfo = known->home;
         waitingForMove_ = true;
-        touchId_ = event.getTouch(icon, TouchPhase::Began)->id;
+        const engine::Touch* began = event.getTouch(icon, TouchPhase::Began);
+        touchId_ = began->id;
+        pressedAt_ = {began->globalX, began->globalY};
+        travel_ = 0;
         stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
         return;
     }
@@ -89,11 +94,21 @@ void ItemList::endDrag() {
 }
 
 void ItemList::onStageTouch(engine::TouchEvent& event) {
+    if (!draggingMC) return;
+    if (const engine::Touch* moved = event.getTouch(nullptr, TouchPhase::Moved, touchId_)) {
+        travel_ = std::max(travel_, std::hypot(moved->globalX - pressedAt_.x, moved->globalY - pressedAt_.y));
+        return;
+    }
     // Only the finger that picked the icon up lets it go; another finger's tap elsewhere does not.
-    if (!draggingMC || !event.getTouch(nullptr, TouchPhase::Ended, touchId_)) return;
+    const engine::Touch* ended = event.getTouch(nullptr, TouchPhase::Ended, touchId_);
+    if (!ended) return;
+    travel_ = std::max(travel_, std::hypot(ended->globalX - pressedAt_.x, ended->globalY - pressedAt_.y));
     Ref<engine::Sprite> icon = draggingMC;
     endDrag();
-    if (icon->y() < threshold) {
+    if (travel_ <= TAP_SLOP) {
+        icon->setPosition(draggingInfo.x, draggingInfo.y);
+        ItemEvent::dispatch(*this, ItemEvent::ITEM_TAP, std::stoi(icon->name()));
+    } else if (icon->y() < threshold) {
         ItemEvent::dispatch(*this, ItemEvent::ITEM_CHANGE, std::stoi(icon->name()));
         icon->setPosition(draggingInfo.x, draggingInfo.y);
     } else {

@@ -1,6 +1,7 @@
 // The strip of the current category's icons. The player drags an icon up out of the strip: let go with its
 // top edge above the drop line it announces "itemChange" with the item's index and jumps home; let go
-// below the line it glides home over 0.2 s. The list knows nothing of the avatar. UI thread only.
+// below the line it glides home over 0.2 s. A tap on an icon (a touch that stays within TAP_SLOP) announces
+// "itemTap" instead. The list knows nothing of the avatar. UI thread only.
 #pragma once
 
 #include <vector>
@@ -20,6 +21,9 @@ public:
     static constexpr float ICON_LIMIT = 80;
     static constexpr float ICON_FIT = 76;
     static constexpr double GLIDE_SECONDS = 0.2;
+    /// A touch that never moves further than this from where it began (stage units) is a tap: it sends
+    /// "itemTap" instead of dropping the icon.
+    static constexpr float TAP_SLOP = 10;
 
     /// The drop line, as a y of the list: the negative of the category's "threshold".
     float threshold = 0;
@@ -53,8 +57,10 @@ private:
 
     std::vector<Icon> icons_;
     bool waitingForMove_ = false;
-    /// The finger that holds draggingMC.
+    /// The finger that holds draggingMC, where it began (stage units) and how far it has been from there.
     int touchId_ = -1;
+    engine::Point pressedAt_;
+    float travel_ = 0;
     StageListener stageTouches_;
 };
 

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "dressup/items/ItemEvent.h"
+#include "dressup/outfit/OutfitStore.h"
+#include "engine/Engine.h"
+#include "engine/NativeStage.h"
 #include "engine/Stage.h"
 #include "engine/TweenEngine.h"
 #include "publishing/SdkBridge.h"
@@ -127,6 +130,7 @@ void GameScreen::setUp() {
                                           static_cast<engine::DisplayObject*>(soundToggle.get()),
                                           static_cast<engine::DisplayObject*>(settingsButton.get())})
         setChildIndex(raised, numChildren() - 1);
+    buildTools();
     cat = runtime::make<CatButton>();
     cat->addEventListener(kit::Button::TRIGGERED, [this](runtime::Event& e) {
         e.stopPropagation();
@@ -158,6 +162,7 @@ GameScreen::Snapshot GameScreen::snapshotOf(const engine::DisplayObject* child) 
 
 void GameScreen::onFirstStage() {
     inventory->setX(stage()->stageWidth() - INVENTORY_ROOM);
+    listenForKeys();
     for (const auto& child : children()) {
         const engine::Rectangle bounds = child->getBounds(this);
         snapshot_[child.get()] = {child->x(),    child->y(),      bounds.width,
@@ -188,14 +193,16 @@ void GameScreen::landingMode() {
         landingScreen->getChildAt(i)->setY(static_cast<float>(-hOffset));
     showAll({landingScreen.get(), bgGround.get()}, true);
     showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), showScreen.get(),
-             settingsButton.get(), soundToggle.get(), ideaButton.get(), resetButton.get()},
+             settingsButton.get(), soundToggle.get(), ideaButton.get(), resetButton.get(), tools_.get()},
             false);
     settingsButton->_selected = false;  // the flag only: the look stays
 }
 
 void GameScreen::showMode() {
+    selectItem({});
+    if (closet_) closet_->close();
     showAll({window.get(), settingsButton.get(), ideaButton.get(), resetButton.get(), soundToggle.get(),
-             itemPanel.get(), itemList.get(), inventory.get()},
+             itemPanel.get(), itemList.get(), inventory.get(), tools_.get()},
             false);
     showScreen->setVisible(true);
 
@@ -206,6 +213,7 @@ void GameScreen::showMode() {
         stage ? engine::Rectangle{0, 0, stage->stageWidth(), stage->stageHeight()} : engine::Rectangle{};
     showScreen->setContent(stage, whole);
     dispatchEventWith(AFTER_SCREENSHOT, true);
+    showCodeBar();
     cat->setVisible(false);
 }
 
@@ -220,16 +228,28 @@ void GameScreen::listenInGame() {
     });
     model->addEventListener(ItemEvent::ORDER_CHANGE,
                             [this](runtime::Event&) { inventory->updateOrder(*model); });
-    inventory->addEventListener(ItemEvent::ORDER_CHANGE,
-                                [this](runtime::Event&) { model->updateOrder(*inventory); });
+    inventory->addEventListener(ItemEvent::ORDER_CHANGE, [this](runtime::Event&) {
+        model->updateOrder(*inventory);
+        // Layouts while a row is dragged are steps of one change, which ends when the row is let go.
+        if (!inventory->draggingMC) outfitChanged();
+    });
+    itemList->addEventListener(ItemEvent::ITEM_TAP,
+                               [this](runtime::Event& e) { onItemTap(ItemEvent::dataOf(e)); });
     inventory->addEventListener(ItemEvent::REMOVE_ITEM,
                                 [this](runtime::Event& e) { onRemoveItem(ItemEvent::dataOf(e)); });
     onTouchBegan(*itemPanel->faceToggle, &GameScreen::onFaceToggle);
+    itemPanel->addEventListener(TouchEvent::TOUCH,
+                                [this](runtime::Event& e) { onPanelTouch(static_cast<TouchEvent&>(e)); });
+    inventory->addEventListener(ItemEvent::ROW_TAP, [this](runtime::Event& e) {
+        SoundManager::playGuiSound(SType::of<PushButton>());
+        selectItem(inventory->rowName(ItemEvent::dataOf(e)));
+    });
 }
 
 void GameScreen::gameMode() {
     listenInGame();
-    showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), window.get(), soundToggle.get()},
+    showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), window.get(), soundToggle.get(),
+             tools_.get()},
             true);
     showAll({landingScreen.get(), showScreen.get()}, false);
 
@@ -252,6 +272,12 @@ void GameScreen::gameMode() {
 
 bool GameScreen::readCatalogue(const Res& res) {
     initialized = true;
+    // The defaults and a kept outfit are where the visit starts, not changes of it.
+    ++composing_;
+    struct Done {
+        int& composing;
+        ~Done() { --composing; }
+    } done{composing_};
     const Catalogue catalogue = Catalogue::read(res.data);
     if (!catalogue.allows(ReadingStep::KeepGame)) return false;
     gameConfig = catalogue.game;
@@ -260,8 +286,10 @@ bool GameScreen::readCatalogue(const Res& res) {
     if (!catalogue.allows(ReadingStep::KeepHeadmask)) return false;
     headmask = catalogue.headmask;
     if (!catalogue.allows(ReadingStep::DressDefaults)) return false;
+    exclusive_ = catalogue.exclusive;
     dressDefault(catalogue, catalogue.defaultc);
     dressDefault(catalogue, catalogue.defaulth);
+    restoreOutfit();
     if (!catalogue.allows(ReadingStep::BuildTabs)) return false;
     itemPanel->setup(gameConfig);
     // No tab is selected yet: the panel announces -1, which shows category 0.
@@ -276,6 +304,7 @@ void GameScreen::dressDefault(const Catalogue& catalogue, const std::string& nam
     if (!position) return;
     setCurrentCategory(position->category);
     currentIndex = position->item;
+    if (const std::optional<std::string> key = slotKey(name)) defaults_[*key] = name;
     updateAvatar(true);
 }
 
@@ -328,6 +357,8 @@ void GameScreen::layout() {
     applySettings();
     if (bg_) bg_->setScale(coverScale_);
     cat->setPosition(CAT_X, CAT_Y + offset);
+    placeTools();
+    placePalette();
 }
 
 void GameScreen::slideIn() {
@@ -384,6 +415,7 @@ void GameScreen::onIdea(TouchEvent& event) {
 
 void GameScreen::onReset() {
     trackView("/retry");
+    ++composing_;
     int i = 0;
     while (inventory->numRows() > i) {
         if (model->removeItem(i))
@@ -391,6 +423,10 @@ void GameScreen::onReset() {
         else
             ++i;
     }
+    --composing_;
+    outfitChanged();
+    // A reset level starts from its defaults next time.
+    OutfitStore::forget(levelId);
     requestAdLater(AD_DELAY_MS);
 }
 
@@ -430,6 +466,7 @@ void GameScreen::onSnap() {
 }
 
 void GameScreen::onCategoryChange(int index) {
+    selectItem({});
     setCurrentCategory(index);
     if (currentCategory_ >= static_cast<int>(gameConfig.size())) return;
     itemList->updateThreshold(gameConfig[static_cast<std::size_t>(currentCategory_)].threshold);
@@ -451,8 +488,13 @@ void GameScreen::updateAvatar(bool fig) {
     const ItemRecord& item = items[static_cast<std::size_t>(currentIndex)];
     const std::optional<std::string> key = slotKey(item.name);
     if (!key) return;
+    // The item and what it excludes make one change.
+    ++composing_;
     model->updatePart(*key, item, fig);
     inventory->updatePart(*key, item);
+    if (!fig) applyExclusions(*key, item.name);
+    --composing_;
+    outfitChanged();
 }
 
 void GameScreen::onRemoveItem(int row) {
@@ -461,6 +503,14 @@ void GameScreen::onRemoveItem(int row) {
 
 void GameScreen::dispose() {
     ideaCloser_.remove();
+    runtime::clearTimer(noticeTimer_);
+    runtime::clearTimer(lockTimer_);
+    noticeTimer_ = lockTimer_ = 0;
+    if (closet_) closet_->dispose();
+    closet_ = nullptr;
+    if (keyStage_) keyStage_->removeEventListener(keyListener_);
+    keyStage_ = nullptr;
+    keyListener_ = 0;
     if (stageListener_) removeEventListener(stageListener_);
     stageListener_ = 0;
     SkinComponent::dispose();

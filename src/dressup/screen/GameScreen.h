@@ -27,12 +27,16 @@
 #include "dressup/inventory/Inventory.h"
 #include "dressup/items/ItemList.h"
 #include "dressup/landing/LandingScreen.h"
+#include "dressup/outfit/Outfit.h"
+#include "dressup/outfit/OutfitHistory.h"
 #include "dressup/panel/ItemCategoryPanel.h"
 #include "dressup/screen/CatButton.h"
+#include "dressup/screen/ClosetPanel.h"
 #include "dressup/show/ShowScreen.h"
 #include "engine/BitmapData.h"
 #include "engine/Quad.h"
 #include "resources/Res.h"
+#include "runtime/Timers.h"
 #include "skin/SkinComponent.h"
 
 namespace dressup {
@@ -126,6 +130,60 @@ public:
     /// Whether the idea picture is shown now.
     bool isIdeaShown() const { return idea_ && idea_->parent() == this; }
 
+    // --- outfits ----------------------------------------------------------------------------------------
+    /// The level's folder name: the outfit worn is kept under it for the next visit. Empty: nothing kept.
+    std::string levelId;
+    /// A code a host hands over before the level starts (the web build's "?outfit=CODE"): the first entry
+    /// into game mode puts that outfit on, as a step that can be undone.
+    static inline std::string codeForNextLevel;
+
+    /// What the heroine wears now: her layers from the lowest up, with their palette colours.
+    Outfit currentOutfit() const;
+    /// Puts an outfit on as one change: removable items it does not name come off, its items are dressed
+    /// in its order and colours (above fixed-slot items it does not name); items this level's catalogue
+    /// does not have are skipped with a console line.
+    void wearOutfit(const Outfit& outfit);
+    /// Undoes or redoes the last change of the outfit; false when there is none.
+    bool undo();
+    bool redo();
+    const OutfitHistory& history() const { return history_; }
+    /// A tap on an item's icon: dresses it, or takes it off when it is worn and may come off.
+    void onItemTap(int index);
+    /// Shows a worn item in a palette entry's colours, as one change.
+    void recolour(const std::string& name, int entry);
+
+    /// Dresses a random item of every unlocked category (removable slots may come out empty).
+    void dressMeUp();
+    bool isLocked(int category) const;
+    void setLocked(int category, bool locked);
+
+    /// The code of the outfit worn now; empty when it cannot be written as one.
+    std::string outfitCode() const;
+    /// Puts on the outfit of a code; a bad or foreign code changes nothing and says why on screen.
+    bool applyOutfitCode(const std::string& code);
+    /// The outfit tools, made from the GUI package's "spr_outfitTools" (null when the package has none).
+    Ref<PushButton> undoButton, redoButton, dressMeUpButton, closetButton;
+    /// The show screen's button that copies the outfit code (null until the show mode first ran).
+    Ref<PushButton> copyButton;
+    /// The show screen's outfit code bar (null until the show mode first ran, or without its skin).
+    engine::Sprite* codeBar() const { return codeBar_.get(); }
+    /// How long a finger rests on a tab to lock or unlock its category.
+    static constexpr double LOCK_PRESS_MS = 600;
+    /// The worn item the palette recolours (empty: the palette is closed). A tap on its row selects it.
+    const std::string& selectedItem() const { return selected_; }
+    void selectItem(const std::string& name);
+    /// The palette strip over the icon tray (null before it was first opened).
+    engine::Sprite* palette() const { return palette_.get(); }
+    /// The closet (null before it was first opened, or without its skin).
+    ClosetPanel* closet() const { return closet_.get(); }
+    /// The tools' column (null without tools).
+    engine::Sprite* tools() const { return tools_.get(); }
+
+    /// The short message shown last on the screen (empty when none is shown).
+    std::string notice() const;
+    /// Shows a short message over the play area for a few seconds.
+    void showNotice(const std::string& text);
+
     /// The base disposal, then the pictures' textures are released.
     void dispose() override;
 
@@ -165,6 +223,45 @@ private:
     void onCategoryChange(int index);
     void onRemoveItem(int row);
 
+    /// The catalogue place of an item name, or nothing.
+    std::optional<ItemPosition> findItem(const std::string& name) const;
+    const ItemRecord* itemAt(const ItemPosition& position) const;
+    /// Dresses or takes off one item by name (no history step of its own).
+    void dressItem(const ItemRecord& item);
+    bool takeOff(const std::string& name);
+    /// After a change of the outfit: a history step and the kept copy (nothing while a change is composed
+    /// of several, or while the catalogue is read).
+    void outfitChanged();
+    void keepOutfit();
+    /// Puts the outfit on without a history step.
+    void putOn(const Outfit& outfit);
+    /// After the defaults are dressed: the kept outfit, then a code handed over by the host.
+    void restoreOutfit();
+    void listenForKeys();
+    /// The slots that exclude a slot.
+    std::vector<std::string> excludedBy(const std::string& slot) const;
+    /// Whether an item of slot a and one of slot b cannot be worn together (a fixed slot at its default
+    /// item is a base that the others sit on).
+    bool clash(const std::string& a, const std::string& itemA, const std::string& b,
+               const std::string& itemB) const;
+    /// After the player dressed an item: what its slot excludes comes off, or back to its default.
+    void applyExclusions(const std::string& slot, const std::string& item);
+    /// The same rule on an outfit being put together (dress me up): each clash is settled for one side,
+    /// never against a locked category's slot.
+    void settleClashes(Outfit& outfit, const std::vector<std::string>& lockedSlots);
+    void buildTools();
+    void placeTools();
+    void buildPalette();
+    void placePalette();
+    void onPanelTouch(engine::TouchEvent& event);
+    void onUndoButton();
+    void showCodeBar();
+    void onCopyCode();
+    void onRedoButton();
+    /// Opens the closet (the saved outfits).
+    void openCloset();
+    void showLockMark(int category, bool shown);
+
     /// Listens for touch-began on a control, calling `handler` with the event.
     void onTouchBegan(engine::DisplayObject& control, void (GameScreen::*handler)());
     Ref<engine::Image> picture(const Ref<engine::BitmapData>& bitmap) const;
@@ -181,6 +278,24 @@ private:
     bool gameListeners_ = false;
     runtime::ListenerId stageListener_ = 0;
     StageListener ideaCloser_;
+
+    OutfitHistory history_;
+    /// Changes made of several steps (reset, an outfit put on) count once: >0 while one runs.
+    int composing_ = 0;
+    std::vector<bool> locks_;
+    Ref<engine::Sprite> notice_;
+    runtime::TimerId noticeTimer_ = 0;
+    Ref<engine::DisplayObject> keyStage_;
+    /// The catalogue's slots that exclude each other, and the default item of each fixed slot.
+    std::vector<std::pair<std::string, std::string>> exclusive_;
+    std::map<std::string, std::string> defaults_;
+    Ref<engine::Sprite> tools_, palette_, codeBar_;
+    Ref<ClosetPanel> closet_;
+    std::string selected_;
+    runtime::TimerId lockTimer_ = 0;
+    int lockTouch_ = -1;
+    engine::Point lockPressedAt_;
+    runtime::ListenerId keyListener_ = 0;
 };
 
 }  // namespace dressup

@@ -172,6 +172,8 @@ Ref<GameScreen> LevelRoot::buildScreen() {
 }
 
 void LevelRoot::startGame(GameScreen& screen) {
+    // The outfit is kept per level folder.
+    screen.levelId = assetPath_;
     screen.setMode(GameScreen::GAME, GameScreen::MODULE);
 }
 

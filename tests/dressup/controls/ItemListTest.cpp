@@ -28,6 +28,9 @@ protected:
         list->addEventListener(dressup::ItemEvent::ITEM_CHANGE, [this](runtime::Event& e) {
             dressed.push_back(dressup::ItemEvent::dataOf(e));
         });
+        list->addEventListener(dressup::ItemEvent::ITEM_TAP, [this](runtime::Event& e) {
+            tapped.push_back(dressup::ItemEvent::dataOf(e));
+        });
     }
 
     /// Fills the list with a category, as the game screen does on a category change.
@@ -53,6 +56,7 @@ protected:
     dressup::Catalogue catalogue;
     Ref<ItemList> list;
     std::vector<int> dressed;
+    std::vector<int> tapped;
 };
 
 TEST_F(ItemListTest, StartsEmptyAndFitsLargeIconsInto76) {
@@ -103,6 +107,40 @@ TEST_F(ItemListTest, IconCaughtWhileGlidingKeepsItsHome) {
     EXPECT_EQ(icon(2)->y(), 10);
     EXPECT_EQ(icon(2)->x(), 170);
     EXPECT_TRUE(dressed.empty());
+}
+
+// A touch that stays within the tap slop (10 units from where it began, over its whole way) is a tap: it
+// announces "itemTap" and leaves the icon at home; one that went further is a drag, whatever its end.
+TEST_F(ItemListTest, ATouchWithinTheSlopIsATapAndOneBeyondItADrag) {
+    show(0);
+    list->updateThreshold(0);
+    struct Case {
+        const char* what;
+        std::vector<engine::Point> way;  // moves relative to the press, in order
+        bool tap;
+    };
+    const Case cases[] = {
+        {"no movement", {}, true},
+        {"a wobble of 6", {{4, -3}, {6, 0}, {0, 0}}, true},
+        {"exactly 10", {{0, -10}}, true},
+        {"11 up", {{0, -11}}, false},
+        {"out 30 and back", {{0, -30}, {0, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        tapped.clear();
+        const engine::Point p = centreOf(*icon(1));
+        down(p.x, p.y);
+        frames(1);
+        for (const engine::Point& d : c.way) {
+            move(p.x + d.x, p.y + d.y);
+            frames(1);
+        }
+        up(lastX, lastY);
+        frames(20);
+        EXPECT_EQ(tapped, c.tap ? std::vector<int>{1} : std::vector<int>{}) << c.what;
+        EXPECT_TRUE(dressed.empty()) << c.what;
+        EXPECT_EQ(icon(1)->y(), 10) << c.what;
+    }
 }
 
 TEST_F(ItemListTest, TouchWithoutMovementOrEmptyCategorySendsNothing) {

@@ -22,6 +22,8 @@
 #include "runtime/Camera.h"
 #include "runtime/Clock.h"
 #include "runtime/Config.h"
+#include "runtime/Files.h"
+#include "runtime/SharedObject.h"
 #include "runtime/Timers.h"
 #include "system/Screen.h"
 #include "system/SystemUtil.h"
@@ -48,6 +50,9 @@ class GameScreenTest : public controlstest::ControlsTest {
 protected:
     void SetUp() override {
         ControlsTest::SetUp();
+        previousStorage = runtime::Files::storageDir();
+        runtime::Files::setStorageDir(appDir / "storage");
+        runtime::SharedObject::forgetAll();
         runtime::clock::useVirtualTime(true);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -71,6 +76,8 @@ protected:
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         runtime::clock::useVirtualTime(false);
+        runtime::SharedObject::forgetAll();
+        runtime::Files::setStorageDir(previousStorage);
     }
 
     /// Loads everything and hosts a game screen in game mode on a screen of that shape, with that many
@@ -93,7 +100,7 @@ protected:
         loadGuiPackage();
         if (HasFatalFailure() || IsSkipped()) return;
         load(std::string(LEVEL) + "/work.qdr");
-        const auto bg = picture("bg.jpg"), idea = picture("idea.png"), mask = picture("headmask.png");
+        bg = picture("bg.jpg"), idea = picture("idea.png"), mask = picture("headmask.png");
         ASSERT_TRUE(bg && idea && mask);
 
         dressup::Screen::designW = shape.width;
@@ -104,8 +111,21 @@ protected:
         engine_->setViewPort({0, 0, float(shape.width), float(shape.height)});
         engine_->stage().setStageSize(float(shape.width), float(shape.height));
 
+        buildScreen();
+    }
+
+    /// A new game screen of the loaded level in game mode, as a new level visit makes it (the level's
+    /// folder name given when `levelId` is set); the previous one is disposed first.
+    void buildScreen() {
+        if (screen) {
+            screen->removeFromParent();
+            screen->dispose();
+            dressup::DragAgent::stopDrag(nullptr);
+        }
+        GameScreen::gameConfig.clear();
         screen = dressup::make<GameScreen>(dressup::GuiLibrary::create("spr_game"), bg, bg, bg, idea, mask);
         screen->addEventListener(GameScreen::GO_BACK, [this](runtime::Event&) { ++goBacks; });
+        screen->levelId = levelId;
         root->addChild(screen);
         screen->setMode(GameScreen::GAME, GameScreen::MODULE);
         settle();
@@ -230,6 +250,10 @@ protected:
     }
 
     Ref<GameScreen> screen;
+    /// The level folder name the next built screen keeps its outfit under (none: nothing is kept).
+    std::string levelId;
+    Ref<engine::BitmapData> bg, idea, mask;
+    std::filesystem::path previousStorage;
     int goBacks = 0;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
