@@ -235,6 +235,8 @@ private:
     void keepOutfit();
     /// Puts the outfit on without a history step.
     void putOn(const Outfit& outfit);
+    /// Shows a worn item and its row's thumbnail in a palette entry's colours.
+    void paint(const std::string& name, int entry);
     /// After the defaults are dressed: the kept outfit, then a code handed over by the host.
     void restoreOutfit();
     void listenForKeys();

@@ -96,7 +96,7 @@ void GameScreen::putOn(const Outfit& outfit) {
         int colour = 0;
         for (const WornItem& worn : outfit.items)
             if (worn.name == name) colour = worn.colour;
-        model->setLayerColour(name, colour);
+        paint(name, colour);
     }
     --composing_;
 }
@@ -176,11 +176,30 @@ void GameScreen::onItemTap(int index) {
     updateAvatar();
 }
 
-// --- recolouring ------------------------------------------------------------------------------------------
+// --- recolouring ---
 
-void GameScreen::recolour(const std::string& name, int entry) {
-    if (model->layerOf(name) < 0) return;
+void GameScreen::paint(const std::string& name, int entry) {
     model->setLayerColour(name, entry);
+    // The worn-items column shows the item in the same colours.
+    auto* row = dynamic_cast<engine::DisplayObjectContainer*>(inventory->elements->getChildByName(name));
+    engine::DisplayObject* thumbnail = row && row->numChildren() > 1 ? row->getChildAt(1) : nullptr;
+    if (!thumbnail) return;
+    const int shown = model->layerColour(name);
+    if (shown == 0)
+        thumbnail->setFilter(nullptr);
+    else
+        thumbnail->setFilter(runtime::make<engine::ColorMatrixFilter>(Palette::matrix(shown)));
+}
+-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+                                                                                                                                 void
+                                                                                                                                 GameScreen::recolour(
+                                                                                                                                     const std::
+                                                                                                                                         string&
+                                                                                                                                             name,
+                                                                                                                                     int entry) {
+    if (model->layerOf(name) < 0) return;
+    paint(name, entry);
     outfitChanged();
 }
 

@@ -399,9 +399,17 @@ TEST_F(OutfitTest, RecolourShowsInTheSavedPicture) {
     };
     const std::string dress = wornIn("cat02");
     auto own = savePicture();
+    auto rowPicture = [&] {
+        auto* row =
+            dynamic_cast<engine::DisplayObjectContainer*>(screen->inventory->elements->getChildByName(dress));
+        return row ? row->getChildAt(1) : nullptr;
+    };
     recolourByTouch(dress, 10);  // ink: the dark end of the palette
+    ASSERT_TRUE(rowPicture());
+    EXPECT_TRUE(rowPicture()->filter()) << "the worn-items column shows its own colours";
     auto inked = savePicture();
     recolourByTouch(dress, 0);
+    EXPECT_FALSE(rowPicture()->filter());
     auto back = savePicture();
     ASSERT_TRUE(own && inked && back);
     ASSERT_EQ(own->pixels().size(), inked->pixels().size());
