@@ -5,13 +5,13 @@
 
 #include "dressup/dialogs/CustomAlert.h"
 #include "dressup/outfit/OutfitStore.h"
-#include "dressup/outfit/OutfitTexts.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/BitmapData.h"
 #include "runtime/Clipboard.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
 #include "runtime/ImageCodec.h"
+#include "system/Locale.h"
 
 namespace dressup {
 
@@ -55,10 +55,10 @@ void ClosetPanel::describeType(TypeBuilder<ClosetPanel>& t) {
 
 void ClosetPanel::setUp() {
     setName("closet");
-    titleField->setText(outfitText("我的衣橱"));
-    if (hintField) hintField->setText(outfitText("点空格子保存当前搭配"));
-    pasteButton->setLabel(outfitText("粘贴搭配码"));
-    closeButton->setLabel(outfitText("关闭"));
+    titleField->setText(i18n("我的衣橱"));
+    if (hintField) hintField->setText(i18n("点空格子保存当前搭配"));
+    pasteButton->setLabel(i18n("粘贴搭配码"));
+    closeButton->setLabel(i18n("关闭"));
     for (int i = 0; i < SLOTS; ++i) {
         slots_[std::size_t(i)] = runtime::dynamicRef<engine::Sprite>(
             Ref<engine::DisplayObject>(getChildByName("slot" + std::to_string(i))));
@@ -136,19 +136,19 @@ void ClosetPanel::tapSlot(int index) {
     if (std::optional<Outfit> saved = OutfitStore::saved(level, index)) {
         close();
         screen_->wearOutfit(*saved);
-        screen_->showNotice(outfitText("换上了搭配"));
+        screen_->showNotice(i18n("换上了搭配"));
         return;
     }
     const bool ok = OutfitStore::save(level, index, screen_->currentOutfit(),
                                       thumbnailOf(*screen_->model, THUMB_W, THUMB_H));
-    screen_->showNotice(outfitText(ok ? "搭配已保存" : "保存失败"));
+    screen_->showNotice(i18n(ok ? "搭配已保存" : "保存失败"));
     refresh();
 }
 
 void ClosetPanel::deleteSlot(int index) {
     if (!screen_ || !OutfitStore::saved(screen_->levelId, index)) return;
     Ref<ClosetPanel> keep(this);
-    CustomAlert::show(outfitText("删除这套搭配？"), outfitText("删除"), [keep, index](CustomAlert&) {
+    CustomAlert::show("删除这套搭配？", "删除", [keep, index](CustomAlert&) {
         if (keep->isDisposed() || !keep->screen_) return;
         OutfitStore::remove(keep->screen_->levelId, index);
         keep->refresh();
@@ -159,7 +159,7 @@ void ClosetPanel::onPaste() {
     if (!screen_) return;
     const std::string code = runtime::clipboardText();
     if (code.empty()) {
-        screen_->showNotice(outfitText("剪贴板里没有搭配码"));
+        screen_->showNotice(i18n("剪贴板里没有搭配码"));
         return;
     }
     if (screen_->applyOutfitCode(code)) close();

@@ -5,7 +5,6 @@
 #include "dressup/items/ItemEvent.h"
 #include "dressup/outfit/OutfitCode.h"
 #include "dressup/outfit/OutfitStore.h"
-#include "dressup/outfit/OutfitTexts.h"
 #include "dressup/outfit/Palette.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/Engine.h"
@@ -18,6 +17,7 @@
 #include "runtime/Random.h"
 #include "skin/SoundManager.h"
 #include "system/CallLater.h"
+#include "system/Locale.h"
 #include "system/TTFFont.h"
 
 namespace dressup {
@@ -176,7 +176,7 @@ void GameScreen::onItemTap(int index) {
     updateAvatar();
 }
 
-// --- recolouring ---
+// --- recolouring ------------------------------------------------------------------------------------------
 
 void GameScreen::paint(const std::string& name, int entry) {
     model->setLayerColour(name, entry);
@@ -190,14 +190,8 @@ void GameScreen::paint(const std::string& name, int entry) {
     else
         thumbnail->setFilter(runtime::make<engine::ColorMatrixFilter>(Palette::matrix(shown)));
 }
--- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
 
-                                                                                                                                 void
-                                                                                                                                 GameScreen::recolour(
-                                                                                                                                     const std::
-                                                                                                                                         string&
-                                                                                                                                             name,
-                                                                                                                                     int entry) {
+void GameScreen::recolour(const std::string& name, int entry) {
     if (model->layerOf(name) < 0) return;
     paint(name, entry);
     outfitChanged();
@@ -320,8 +314,8 @@ bool GameScreen::applyOutfitCode(const std::string& code) {
     auto decoded = OutfitCode::decode(code, levelId, gameConfig, Palette::SIZE);
     if (auto* error = std::get_if<OutfitCode::Error>(&decoded)) {
         runtime::console(std::string("OUTFIT: code refused: ") + OutfitCode::describe(*error));
-        showNotice(outfitText(*error == OutfitCode::Error::OtherLevel ? "这是别的关卡的搭配码"
-                                                                      : "搭配码不对，请检查一下"));
+        showNotice(i18n(*error == OutfitCode::Error::OtherLevel ? "这是别的关卡的搭配码"
+                                                                : "搭配码不对，请检查一下"));
         return false;
     }
     wearOutfit(std::get<Outfit>(decoded));

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "dressup/items/ItemEvent.h"
-#include "dressup/outfit/OutfitTexts.h"
 #include "dressup/outfit/Palette.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/Quad.h"
@@ -13,6 +12,7 @@
 #include "runtime/Console.h"
 #include "skin/GuiLibrary.h"
 #include "skin/SoundManager.h"
+#include "system/Locale.h"
 #include "system/TTFFont.h"
 
 namespace dressup {
@@ -54,7 +54,7 @@ Ref<PushButton> wrapTool(engine::DisplayObjectContainer& tools, const char* name
     part->removeFromParent();
     Ref<PushButton> button = make<PushButton>(SkinSource(skin));
     button->setName(name);
-    button->setLabel(outfitText(caption));
+    button->setLabel(i18n(caption));
     tools.addChildAt(button, index);
     return button;
 }
@@ -145,7 +145,7 @@ void GameScreen::onCopyCode() {
     if (code.empty()) return;
     runtime::setClipboardText(code);
     runtime::console("OUTFIT: code " + code + " copied");
-    showNotice(outfitText("已复制搭配码"));
+    showNotice(i18n("已复制搭配码"));
 }
 
 // --- locks ------------------------------------------------------------------------------------------------
@@ -168,7 +168,7 @@ void GameScreen::onPanelTouch(TouchEvent& event) {
             lockTouch_ = -1;
             setLocked(category, !isLocked(category));
             playClick();
-            showNotice(outfitText(isLocked(category) ? "已锁定" : "已解锁"));
+            showNotice(i18n(isLocked(category) ? "已锁定" : "已解锁"));
         });
         return;
     }
@@ -211,7 +211,7 @@ void GameScreen::buildPalette() {
     const float stageW = stage() ? stage()->stageWidth() : 480;
     auto tray = runtime::make<engine::Quad>(stageW, PALETTE_H, 0xFFE8EF);
     palette_->addChild(tray);  // it also keeps touches from the icons under it
-    auto caption = runtime::make<engine::TextField>(72, PALETTE_H - 16, outfitText("换颜色"),
+    auto caption = runtime::make<engine::TextField>(72, PALETTE_H - 16, i18n("换颜色"),
                                                     TTFFont::defaultFont.fontName, 20, 0xED3A7B);
     caption->setName("captionField");
     caption->setPosition(6, 8);
@@ -226,7 +226,7 @@ void GameScreen::buildPalette() {
         cell->setName("swatch" + std::to_string(entry));
         cell->addChild(swatch);
         if (entry == 0) {
-            auto own = runtime::make<engine::TextField>(swatch->width(), swatch->height(), outfitText("原色"),
+            auto own = runtime::make<engine::TextField>(swatch->width(), swatch->height(), i18n("原色"),
                                                         TTFFont::defaultFont.fontName, 13, 0x4A3B47);
             own->setAutoScale(true);
             own->setTouchable(false);
