@@ -26,7 +26,8 @@ GameScreen& screenOf(ScriptContext& c) {
 std::string names(const Outfit& outfit) {
     std::string text;
     for (const WornItem& item : outfit.items)
-        text += (text.empty() ? "" : ",") + item.name + (item.colour ? ":" + std::to_string(item.colour) : "");
+        text +=
+            (text.empty() ? "" : ",") + item.name + (item.colour ? ":" + std::to_string(item.colour) : "");
     return text;
 }
 

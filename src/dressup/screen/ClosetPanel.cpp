@@ -7,6 +7,7 @@
 #include "dressup/outfit/OutfitStore.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/BitmapData.h"
+#include "engine/Stage.h"
 #include "runtime/Clipboard.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
@@ -92,6 +93,43 @@ void ClosetPanel::open(GameScreen& screen) {
     screen_ = &screen;
     refresh();
     screen.addChild(Ref<engine::DisplayObject>(this));
+    fitStage();
+}
+
+void ClosetPanel::fitStage() {
+    engine::Stage* stage = this->stage();
+    if (!stage || !parent()) return;
+    // The card and its controls, without the backdrop, fitted into the stage and centred on it.
+    engine::DisplayObject* backdrop = getChildByName(BACKDROP);
+    setScale(1);
+    setPosition(0, 0);
+    engine::Rectangle card;
+    bool first = true;
+    for (int i = 0; i < numChildren(); ++i) {
+        engine::DisplayObject* child = getChildAt(i);
+        if (child == backdrop) continue;
+        const engine::Rectangle b = child->getBounds(this);
+        if (first) {
+            card = b;
+        } else {
+            const float l = std::min(card.left(), b.left()), t = std::min(card.top(), b.top());
+            card = {l, t, std::max(card.right(), b.right()) - l, std::max(card.bottom(), b.bottom()) - t};
+        }
+        first = false;
+    }
+    if (first || card.width <= 0 || card.height <= 0) return;
+    const float stageW = stage->stageWidth(), stageH = stage->stageHeight();
+    const float s = std::min({1.0f, (stageW - 2 * MARGIN) / card.width, (stageH - 2 * MARGIN) / card.height});
+    setScale(s);
+    // The game screen stands at the stage's origin, unscaled: its units are the stage's.
+    setPosition((stageW - card.width * s) / 2 - card.x * s, (stageH - card.height * s) / 2 - card.y * s);
+    if (backdrop) {
+        backdrop->setPosition(-x() / s, -y() / s);
+        backdrop->setScaleX(1);
+        backdrop->setScaleY(1);
+        backdrop->setScaleX(stageW / s / backdrop->width());
+        backdrop->setScaleY(stageH / s / backdrop->height());
+    }
 }
 
 void ClosetPanel::close() {

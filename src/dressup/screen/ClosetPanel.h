@@ -46,6 +46,10 @@ protected:
     void setUp();
 
 private:
+    static constexpr const char* BACKDROP = "closeButton2";
+    static constexpr float MARGIN = 8;
+    /// Scales the card down to fit a short stage and centres it; the backdrop covers the whole stage.
+    void fitStage();
     void refresh();
     void onPaste();
 

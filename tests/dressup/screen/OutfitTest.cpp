@@ -471,3 +471,56 @@ TEST_F(OutfitTest, CodesOnTheShowScreenAndBadCodesPasted) {
 }
 
 }  // namespace
+
+namespace {
+
+class OutfitShapesTest : public OutfitTest, public ::testing::WithParamInterface<screentest::Shape> {};
+
+// Every outfit control lies wholly on the stage of a 9:16 phone and of a 3:4 tablet: the tools, the palette's
+// swatches, the wardrobe's slots and buttons, and the show screen's code bar.
+TEST_P(OutfitShapesTest, EveryOutfitControlFitsTheScreen) {
+    levelId = screentest::LEVEL;
+    host(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    const float stageW = float(screen->stage()->stageWidth()), stageH = float(screen->stage()->stageHeight());
+    auto expectOnStage = [&](const engine::DisplayObject& part, const std::string& what) {
+        const engine::Rectangle b = part.getBounds(screen->stage());
+        EXPECT_TRUE(b.left() >= 0 && b.top() >= 0 && b.right() <= stageW && b.bottom() <= stageH)
+            << what << " at " << b.x << ", " << b.y << ", " << b.width << " x " << b.height;
+    };
+    for (auto* tool : {screen->undoButton.get(), screen->redoButton.get(), screen->dressMeUpButton.get(),
+                       screen->closetButton.get()}) {
+        ASSERT_TRUE(tool);
+        expectOnStage(*tool, tool->name());
+        // Neither over the column (its background, lowest) nor over its gift box (topmost).
+        const dressup::Inventory& column = *screen->inventory;
+        for (const engine::DisplayObject* part :
+             {column.getChildAt(0), column.getChildAt(column.numChildren() - 1)})
+            EXPECT_TRUE(tool->getBounds(nullptr).intersection(part->getBounds(nullptr)).isEmpty())
+                << tool->name() << " lies over the worn-items column";
+    }
+    tapIcon(2, 0);
+    recolourByTouch(itemName(2, 0), 1);
+    for (int entry = 0; entry < dressup::Palette::SIZE; ++entry)
+        expectOnStage(*screen->palette()->getChildByName("swatch" + std::to_string(entry)),
+                      "swatch " + std::to_string(entry));
+    openCloset();
+    for (int i = 0; i < dressup::ClosetPanel::SLOTS; ++i)
+        expectOnStage(*screen->closet()->slot(i), "slot " + std::to_string(i));
+    expectOnStage(*screen->closet()->pasteButton, "paste");
+    expectOnStage(*screen->closet()->closeButton, "close");
+    screenshot(std::string("closet-") + GetParam().name);
+    tapOn(*screen->closet()->closeButton);
+    tapOn(*screen->inventory->showButton);
+    settle();
+    ASSERT_TRUE(screen->codeBar() && screen->copyButton);
+    expectOnStage(*screen->codeBar(), "code bar");
+    expectOnStage(*screen->copyButton, "copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OutfitShapesTest, ::testing::Values(screentest::PHONE, screentest::TABLET),
+                         [](const auto& info) {
+                             return std::string(info.param.name[0] == '9' ? "Phone" : "Tablet");
+                         });
+
+}  // namespace
