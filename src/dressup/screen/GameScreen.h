@@ -136,6 +136,11 @@ public:
     /// A code a host hands over before the level starts (the web build's "?outfit=CODE"): the first entry
     /// into game mode puts that outfit on, as a step that can be undone.
     static inline std::string codeForNextLevel;
+    /// For a host that opens a level from an outfit code (the web build's "?outfit=CODE"): the folder among
+    /// `levelFolders` that the code belongs to, whose next start then wears the code's outfit; empty (and
+    /// nothing kept for later) when the code is of none of them or is no code.
+    static std::string startWithOutfitCode(const std::string& code,
+                                           const std::vector<std::string>& levelFolders);
 
     /// What the heroine wears now: her layers from the lowest up, with their palette colours.
     Outfit currentOutfit() const;

@@ -306,6 +306,17 @@ void GameScreen::settleClashes(Outfit& outfit, const std::vector<std::string>& l
 
 // --- outfit codes -----------------------------------------------------------------------------------------
 
+std::string GameScreen::startWithOutfitCode(const std::string& code,
+                                            const std::vector<std::string>& levelFolders) {
+    for (const std::string& folder : levelFolders)
+        if (OutfitCode::belongsTo(code, folder)) {
+            codeForNextLevel = code;
+            return folder;
+        }
+    runtime::console("OUTFIT: the code \"" + code + "\" is of no level; the game starts as usual");
+    return {};
+}
+
 std::string GameScreen::outfitCode() const {
     return OutfitCode::encode(currentOutfit(), levelId, gameConfig, Palette::SIZE).value_or(std::string());
 }

@@ -468,6 +468,21 @@ TEST_F(OutfitTest, CodesOnTheShowScreenAndBadCodesPasted) {
     openCloset();
     tapOn(*screen->closet()->pasteButton);
     EXPECT_EQ(outfit(), worn);
+
+    // A host opening the game from a code (the web build's "?outfit=CODE") finds its level, whose next start
+    // wears it as a step that can be undone; a code of no level starts nothing.
+    const std::vector<std::string> folders{"8D294823-F0A8-45BB-80FA-2A4E1D80FBBA", screentest::LEVEL};
+    EXPECT_EQ(GameScreen::startWithOutfitCode("BAAAAA", folders), "");
+    EXPECT_TRUE(GameScreen::codeForNextLevel.empty());
+    tapOn(*screen->settingsButton);
+    tapOn(*screen->resetButton);
+    settle();
+    EXPECT_EQ(GameScreen::startWithOutfitCode(code, folders), screentest::LEVEL);
+    buildScreen();
+    EXPECT_EQ(outfit(), worn);
+    EXPECT_TRUE(GameScreen::codeForNextLevel.empty());
+    tapOn(*screen->undoButton);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"cat02_01", "cat01_01"}));
 }
 
 }  // namespace
