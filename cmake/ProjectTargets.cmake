@@ -67,8 +67,9 @@ function(dressup_layer name)
 endfunction()
 
 # One GoogleTest program per tests/ folder, every .cpp in it; cases are discovered when ctest runs.
+# PROCESSORS N: each case keeps N of ctest's parallel slots (cases that run the whole program).
 function(dressup_test_folder name)
-    cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(T "" "PROCESSORS" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
     if(NOT sources)
         return()
@@ -84,7 +85,10 @@ function(dressup_test_folder name)
     dressup_apply_flags(${target})
     # The environment comes from tests/support/TestEnvironment.cpp: discovered tests cannot carry a list of
     # variables through their properties.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    if(NOT T_PROCESSORS)
+        set(T_PROCESSORS 1)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES PROCESSORS ${T_PROCESSORS})
 endfunction()
 
 # The layers `name` may include from: itself and every layer it links, directly or through another.
