@@ -33,7 +33,7 @@ AppFrameBase::AppFrameBase() {
                             .resumeSound = [] { SoundManager::resume(); },
                             .enableJoypad = [] { VirtualCrossController::enable(); },
                             .disableJoypad = [] { VirtualCrossController::disable(); }});
-    addedListener_ = addEventListener("addedToStage",
+    addedListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE,
                                       [this](runtime::Event&) {
                                           addedToStageHandler();
                                           followStartingActivation();

@@ -31,7 +31,8 @@ constexpr float FAILURE_MARGIN = 20;
 VaskGameEntry::VaskGameEntry(PreloadVideoClass videoClass)
     : videoClass_(videoClass), videoContainer_(runtime::make<engine::Sprite>()) {
     videoContainer_->setName("videoContainer");
-    addedListener_ = addEventListener("addedToStage", [this](runtime::Event&) { onAddedToStage(); });
+    addedListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE,
+                                      [this](runtime::Event&) { onAddedToStage(); });
 }
 
 VaskGameEntry::~VaskGameEntry() {

@@ -103,9 +103,10 @@ std::string childPath(const std::string& parent, const json& child, std::size_t 
 /// Movie clips advance on the engine's juggler while they are on a stage.
 void juggleOnStage(const Ref<engine::MovieClip>& clip) {
     engine::MovieClip* raw = clip.get();
-    clip->addEventListener("addedToStage",
+    clip->addEventListener(engine::DisplayObject::ADDED_TO_STAGE,
                            [raw](runtime::Event&) { engine::juggler().add(Ref<engine::MovieClip>(raw)); });
-    clip->addEventListener("removedFromStage", [raw](runtime::Event&) { engine::juggler().remove(raw); });
+    clip->addEventListener(engine::DisplayObject::REMOVED_FROM_STAGE,
+                           [raw](runtime::Event&) { engine::juggler().remove(raw); });
 }
 
 }  // namespace

@@ -62,11 +62,11 @@ VirtualCrossController::VirtualCrossController() {
     setName("joypad");
     state().instance = this;
     state().keyMap = arrowMap();
-    addEventListener("addedToStage", [this](runtime::Event& e) {
+    addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event& e) {
         if (e.target() != this) return;
         if (!_built) build();
     });
-    addEventListener("removedFromStage", [this](runtime::Event& e) {
+    addEventListener(engine::DisplayObject::REMOVED_FROM_STAGE, [this](runtime::Event& e) {
         if (e.target() != this) return;
         // Nothing stays held while the joypad is away.
         endPad();

@@ -23,6 +23,13 @@ enum class BlendMode { Normal, Add, Multiply, None };
 
 class DisplayObject : public runtime::EventDispatcher {
 public:
+    /// Display-list events: "added" and "removed" (bubbling) when the object gets or loses a parent,
+    /// "addedToStage" and "removedFromStage" (to it and every descendant) when it joins or leaves a stage.
+    static constexpr const char* ADDED = "added";
+    static constexpr const char* REMOVED = "removed";
+    static constexpr const char* ADDED_TO_STAGE = "addedToStage";
+    static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+
     ~DisplayObject() override;
 
     float x() const { return x_; }

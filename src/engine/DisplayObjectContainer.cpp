@@ -37,12 +37,12 @@ DisplayObject* DisplayObjectContainer::addChildAt(Ref<DisplayObject> child, int 
     }
     children_.insert(children_.begin() + index, child);
     child->setParent(this);
-    child->dispatchEventWith("added", true);
+    child->dispatchEventWith(DisplayObject::ADDED, true);
     if (stage()) {
         if (auto* c = dynamic_cast<DisplayObjectContainer*>(child.get()))
-            c->broadcastEventWith("addedToStage");
+            c->broadcastEventWith(DisplayObject::ADDED_TO_STAGE);
         else
-            child->dispatchEventWith("addedToStage");
+            child->dispatchEventWith(DisplayObject::ADDED_TO_STAGE);
     }
     setRequiresRedraw();
     return child.get();
@@ -58,12 +58,12 @@ Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int index, bool dispose
     if (index < 0 || index >= numChildren()) throw std::out_of_range("removeChildAt: index out of range");
     Ref<DisplayObject> child = children_[static_cast<size_t>(index)];
     setRequiresRedraw();
-    child->dispatchEventWith("removed", true);
+    child->dispatchEventWith(DisplayObject::REMOVED, true);
     if (stage()) {
         if (auto* c = dynamic_cast<DisplayObjectContainer*>(child.get()))
-            c->broadcastEventWith("removedFromStage");
+            c->broadcastEventWith(DisplayObject::REMOVED_FROM_STAGE);
         else
-            child->dispatchEventWith("removedFromStage");
+            child->dispatchEventWith(DisplayObject::REMOVED_FROM_STAGE);
     }
     // A listener may have moved the child meanwhile; remove it from where it is now.
     auto it = std::find(children_.begin(), children_.end(), child);

@@ -84,7 +84,7 @@ ScrollContainer::ScrollContainer(float width, float height) : width_(width), hei
     addEventListener(engine::TouchEvent::TOUCH,
                      [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
     // Children that come and go change the stack.
-    for (const char* type : {"added", "removed"})
+    for (const char* type : {engine::DisplayObject::ADDED, engine::DisplayObject::REMOVED})
         addEventListener(type, [this](runtime::Event& e) {
             auto* child = dynamic_cast<engine::DisplayObject*>(e.target());
             if (child && child->parent() == this) setRequiresRedraw();

@@ -109,7 +109,7 @@ AdManager::AdManager(std::string id) : ad_id(std::move(id)) {
     defaultBannerV = GameInfo::bannerV();
     serverControlled[ad_id] = Ref<AdManager>(this);
     instance = this;
-    addEventListener("addedToStage", [this](runtime::Event&) { onAddedToStage(); });
+    addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) { onAddedToStage(); });
     addEventListener(AD_MANAGER_GET_DATA_SUCCESS, [this](runtime::Event&) {
         if (autoCache) cacheInterstitial();
         placeBanner();

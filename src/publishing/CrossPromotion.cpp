@@ -225,8 +225,8 @@ CrossPromotionWindow::CrossPromotionWindow() {
         trace2("removed, parent is stage?", onStage);
     });
 
-    addEventListener("addedToStage", [this](runtime::Event&) { onAdded(); });
-    addEventListener("removedFromStage", [this](runtime::Event&) { onRemoved(); });
+    addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
+    addEventListener(engine::DisplayObject::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 CrossPromotionWindow::~CrossPromotionWindow() {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "runtime/Event.h"
@@ -31,6 +33,22 @@ public:
 
     /// Adds a listener; the handle removes it again. Never 0.
     ListenerId addEventListener(const std::string& type, Listener listener, ListenerOptions options = {});
+    /// Adds a listener that takes the event as the class E its dispatches carry. An event of another class
+    /// reaching it is a programming error: the listener throws std::logic_error naming the type and the class
+    /// (reported as an uncaught error by the runtime's dispatch).
+    template <class E, class F>
+    ListenerId on(const std::string& type, F listener, ListenerOptions options = {}) {
+        return addEventListener(
+            type,
+            [type, listener = std::move(listener)](Event& e) {
+                auto* typed = dynamic_cast<E*>(&e);
+                if (!typed)
+                    throw std::logic_error("event \"" + type + "\" carries " + typeid(e).name() + ", not " +
+                                           typeid(E).name());
+                listener(*typed);
+            },
+            options);
+    }
     /// Removes the listener with this handle; unknown handles are ignored.
     void removeEventListener(ListenerId id);
     /// Removes every listener of a type, or every listener at all when the type is empty.
@@ -69,5 +87,56 @@ private:
 
     std::map<std::string, List, std::less<>> lists_;
 };
+
+/// A listener that belongs to whoever holds this handle: it is removed when the handle is reset, replaced or
+/// destroyed, so a component's listeners on other dispatchers (a stage, a service, a child) go with the
+/// component. Holds its dispatcher alive while it listens. Move-only; UI thread only.
+class ScopedListener {
+public:
+    ScopedListener() = default;
+    ScopedListener(EventDispatcher& target, ListenerId id) : target_(&target), id_(id) {}
+    ScopedListener(ScopedListener&& other) noexcept : target_(std::move(other.target_)), id_(other.id_) {
+        other.id_ = 0;
+    }
+    ScopedListener& operator=(ScopedListener&& other) noexcept {
+        if (this != &other) {
+            reset();
+            target_ = std::move(other.target_);
+            id_ = other.id_;
+            other.id_ = 0;
+        }
+        return *this;
+    }
+    ScopedListener(const ScopedListener&) = delete;
+    ScopedListener& operator=(const ScopedListener&) = delete;
+    ~ScopedListener() { reset(); }
+
+    /// Removes the listener now (nothing when there is none).
+    void reset() {
+        if (target_) target_->removeEventListener(id_);
+        target_.reset();
+        id_ = 0;
+    }
+    bool active() const { return static_cast<bool>(target_); }
+    EventDispatcher* target() const { return target_.get(); }
+
+private:
+    Ref<EventDispatcher> target_;
+    ListenerId id_ = 0;
+};
+
+/// Listens on `target` for as long as the returned handle lives.
+inline ScopedListener listenScoped(EventDispatcher& target, const std::string& type, Listener listener,
+                                   ListenerOptions options = {}) {
+    const ListenerId id = target.addEventListener(type, std::move(listener), options);
+    return ScopedListener(target, id);
+}
+/// The same, with the listener taking the event as E (EventDispatcher::on).
+template <class E, class F>
+ScopedListener listenScoped(EventDispatcher& target, const std::string& type, F listener,
+                            ListenerOptions options = {}) {
+    const ListenerId id = target.on<E>(type, std::move(listener), options);
+    return ScopedListener(target, id);
+}
 
 }  // namespace runtime

@@ -57,8 +57,8 @@ void SkinComponent::describeType(TypeBuilder<SkinComponent>&) {}
 
 void SkinInternals::afterConstruction(SkinComponent& component, const SType& type) {
     if (dynamic_cast<IScreen*>(&component)) {
-        component.stageListener_ =
-            component.addEventListener("addedToStage", [&component](runtime::Event&) { bind(component); });
+        component.stageListener_ = component.addEventListener(
+            engine::DisplayObject::ADDED_TO_STAGE, [&component](runtime::Event&) { bind(component); });
     } else {
         bind(component);
     }

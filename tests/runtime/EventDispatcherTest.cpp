@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,4 +149,53 @@ TEST(EventDispatcher, PreventDefaultIsReported) {
     stackNode.addEventListener("k", [](Event& e) { e.preventDefault(); });
     EXPECT_FALSE(stackNode.dispatchEventWith("k"));
     EXPECT_TRUE(stackNode.dispatchEventWith("other"));
+}
+
+namespace {
+struct ScoreEvent : Event {
+    explicit ScoreEvent(int value) : Event("score"), value(value) {}
+    int value;
+};
+}  // namespace
+
+TEST(TypedListening, HandsTheEventClassAndRefusesAnother) {
+    auto node = runtime::make<Node>();
+    int got = 0;
+    node->on<ScoreEvent>("score", [&](ScoreEvent& e) { got = e.value; });
+    ScoreEvent score(7);
+    node->dispatchEvent(score);
+    EXPECT_EQ(got, 7);
+    // A plain event of the same name is a programming error, not a silent bad cast.
+    EXPECT_THROW(node->dispatchEventWith("score"), std::logic_error);
+}
+
+TEST(ScopedListener, ListensWhileItLivesAndMovesWithoutDoubling) {
+    auto node = runtime::make<Node>();
+    int calls = 0;
+    runtime::ScopedListener kept;
+    {
+        runtime::ScopedListener first = runtime::listenScoped(*node, "ping", [&](Event&) { ++calls; });
+        node->dispatchEventWith("ping");
+        kept = std::move(first);
+    }
+    node->dispatchEventWith("ping");
+    EXPECT_EQ(calls, 2) << "moving the handle keeps one listener";
+    kept.reset();
+    node->dispatchEventWith("ping");
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(node->hasEventListener("ping"));
+    EXPECT_FALSE(kept.active());
+}
+
+TEST(ScopedListener, ResetFromItsOwnListenerDuringDispatch) {
+    auto node = runtime::make<Node>();
+    int calls = 0;
+    runtime::ScopedListener handle;
+    handle = runtime::listenScoped(*node, "ping", [&](Event&) {
+        ++calls;
+        handle.reset();
+    });
+    node->dispatchEventWith("ping");
+    node->dispatchEventWith("ping");
+    EXPECT_EQ(calls, 1);
 }

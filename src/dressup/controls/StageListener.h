@@ -23,10 +23,7 @@ public:
         remove();
         if (!stage) return;
         stage_ = stage;
-        id_ = stage->addEventListener(engine::TouchEvent::TOUCH,
-                                      [onTouch = std::move(onTouch)](runtime::Event& e) {
-                                          onTouch(static_cast<engine::TouchEvent&>(e));
-                                      });
+        id_ = stage->on<engine::TouchEvent>(engine::TouchEvent::TOUCH, std::move(onTouch));
     }
     void remove() {
         if (stage_) stage_->removeEventListener(id_);

@@ -141,7 +141,7 @@ void GameScreen::setUp() {
     addEventListener(BEFORE_SCREENSHOT, [this](runtime::Event&) { cat->setVisible(false); });
     addEventListener(AFTER_SCREENSHOT, [this](runtime::Event&) { cat->setVisible(true); });
 
-    stageListener_ = addEventListener("addedToStage", [this](runtime::Event&) {
+    stageListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) {
         removeEventListener(stageListener_);
         stageListener_ = 0;
         onFirstStage();

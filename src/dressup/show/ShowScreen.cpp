@@ -162,7 +162,7 @@ void ShowScreen::setUp() {
     saveButton->setTextformat(caption);
     moreGamesButton->setTextformat(caption);
 
-    stageListener_ = addEventListener("addedToStage", [this](runtime::Event&) {
+    stageListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) {
         removeEventListener(stageListener_);
         stageListener_ = 0;
         layout();

@@ -53,7 +53,7 @@ LevelRoot::LevelRoot(std::string resPath, std::string qdrPath, std::string asset
       assetPath_(std::move(assetPath)) {
     setName("levelRoot");
     builder::GuiBuilder::registerRoot(this);
-    stageListener_ = addEventListener("addedToStage", [this](runtime::Event&) {
+    stageListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) {
         removeEventListener(stageListener_);
         stageListener_ = 0;
         beginLoading();
