@@ -1,130 +1,173 @@
-// Start-up cost: from constructing the runtime to the first frame the engine draws, in a headless run, less
-// the preload animation's own duration (the frames from the one that starts it to the one that shows its
-// last picture: on a device the player watches it whatever the start-up costs), against the floor of
-// reading and decoding the same files alone (the main module, the preload animation's frames, the default
-// font). Prints "bench startup value=V floor=F ratio=R goal=G".
-#include <algorithm>
-#include <chrono>
+// Start-up cost of a cold start: each start runs in a new process, so nothing is decoded or cached in the
+// program yet. The value is the time from constructing the runtime to the first frame the engine draws (the
+// title), less the preload animation's own duration (the frames from the one that starts it to the one
+// that shows its last picture: on a device the player watches it whatever the start-up costs). The floor,
+// also in a new process each time and alternating with the starts, reads and decodes exactly what the title
+// needs: the main module, the preload animation's frames, the default font and the title's two pictures.
+//
+// Also the longest UI-thread frame after the animation, up to one second after the title shows, and from
+// the tap on Play until one second after the world map shows: a frame over 33 ms is a visible stall.
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/GameSession.h"
-#include "resources/ResManager.h"
+#include "harness/DisplayCommands.h"
+#include "harness/ScriptRunner.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Console.h"
-#include "runtime/EmbeddedAssets.h"
 #include "runtime/Files.h"
+#include "runtime/Frame.h"
 #include "runtime/ImageCodec.h"
 #include "runtime/PreloadAnimation.h"
 #include "runtime/Settings.h"
-#include "runtime/SharedObject.h"
-#include "runtime/Timers.h"
 #include "runtime/Zip.h"
 #include "support/TempDir.h"
-#include "system/GameInfo.h"
-#include "system/Log.h"
-#include "system/Screen.h"
-#include "system/SystemUtil.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+constexpr int ROUNDS = 5;
+constexpr double START_GOAL = 1.2;
+constexpr double STALL_MS = 33;
+
+void noServers() {
+    for (const char* key : {"ad.host.cn", "ad.host.intl", "promotion.host.cn", "promotion.host.intl",
+                            "stats.host.cn", "stats.host.intl", "portal.host"})
+        runtime::Settings::override(key, "http://127.0.0.1:1");  // every request fails at once
 }
 
-void resetServices() {
-    runtime::timers::clearAll();
-    dressup::ResManager::clear();
-    runtime::EmbeddedAssets::clear();
-    runtime::SharedObject::forgetAll();
-    dressup::Screen::resetForTests();
-    dressup::GameInfo::resetForTests();
-    dressup::SystemUtil::resetForTests();
-    dressup::LogImpl::instance().resetForTests();
-}
-
-struct Start {
-    double toFirstEngineFrame = -1;  // ms, -1 when the engine never drew
-    double animation = 0;            // ms of the frames that played the preload animation
-};
-
-// One start of the game.
-Start startOnce() {
-    resetServices();
+// One cold start in this process; prints its figures as KEY=VALUE lines.
+int coldRun() {
+    testsupport::TempDir storage;
+    runtime::Files::setStorageDir(storage.path());
+    noServers();
     const auto start = Clock::now();
     runtime::ApplicationOptions options;
     options.headless = true;
     runtime::Application app(options);
     dressup::GameSession game(app);
-    Start result;
-    double animationStart = -1;
-    for (int frame = 0; frame < 2000; ++frame) {
+    double animationStart = -1, animationEnd = -1, firstFrame = -1, titleStall = 0;
+    for (int frame = 0; frame < 2000 && firstFrame < 0; ++frame) {
+        const auto stepStart = Clock::now();
         app.step();
+        const double stepMs = benchsupport::msSince(stepStart);
         const auto& entry = game.entry();
-        if (animationStart < 0 && entry.videoObj()) animationStart = msSince(start);
-        if (animationStart >= 0 && result.animation == 0 && entry.animationEnd())
-            result.animation = msSince(start) - animationStart;
-        if (auto* host = engine::DisplayHost::current();
-            host && host->engine() && host->engine()->framesDrawn() > 0) {
-            result.toFirstEngineFrame = msSince(start);
-            return result;
+        if (animationStart < 0 && entry.videoObj()) animationStart = benchsupport::msSince(start);
+        if (animationStart >= 0 && animationEnd < 0 && entry.animationEnd()) {
+            animationEnd = benchsupport::msSince(start);
+            continue;  // the frame that shows the animation's last picture belongs to it
         }
+        if (animationEnd >= 0) titleStall = std::max(titleStall, stepMs);
+        if (auto* host = engine::DisplayHost::current();
+            host && host->engine() && host->engine()->framesDrawn() > 0)
+            firstFrame = benchsupport::msSince(start);
     }
-    return result;
+    if (firstFrame < 0 || animationEnd < 0) return 1;
+    for (int frame = 0; frame < 60; ++frame) {
+        const auto stepStart = Clock::now();
+        app.step();
+        titleStall = std::max(titleStall, benchsupport::msSince(stepStart));
+    }
+    // Play, and the world map's entry: every frame's length from one "enterFrame" to the next.
+    dressup::ScriptRunner runner(app);
+    dressup::registerDisplayCommands(runner);
+    double mapStall = 0;
+    Clock::time_point last{};
+    auto listener = runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [&](runtime::Event&) {
+        const auto now = Clock::now();
+        if (last != Clock::time_point{})
+            mapStall = std::max(mapStall, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    std::string error;
+    runner.parse(
+        "tapname engine:app.index.index_play\nuntil visible:engine:app.worldMap 3000\nwait 1000\nquit\n",
+        error);
+    const int status = runner.run();
+    runtime::frameEvents().removeEventListener(listener);
+    std::printf(
+        "start_less_animation=%.3f\nanimation=%.3f\nfirst_frame=%.3f\ntitle_stall=%.3f\nmap_stall=%.3f\n",
+        firstFrame - (animationEnd - animationStart), animationEnd - animationStart, firstFrame, titleStall,
+        mapStall);
+    std::fflush(stdout);  // the lines must survive a fault in the services' teardown at exit
+    return status;
 }
 
-// Reading and decoding what the start-up reads and decodes, and nothing else.
-double floorOnce() {
+// Reading and decoding what the title needs, and nothing else, in this process.
+int floorRun() {
     const auto start = Clock::now();
     auto module = runtime::Files::readApp("main.dmod");
     std::string error;
-    if (auto zip = runtime::ZipArchive::open(std::move(module.bytes), error)) zip->readAll(error);
+    auto zip = runtime::ZipArchive::open(std::move(module.bytes), error);
+    auto entries = zip ? zip->readAll(error) : std::nullopt;
+    if (!entries) return 1;
+    int titlePictures = 0;
+    for (const auto& e : *entries)
+        if (e.name == "images/indexBackground.jpg" || e.name == "atlases/index.png") {
+            if (!runtime::decodeImage(e.bytes).ok()) return 1;
+            ++titlePictures;
+        }
     const auto video = runtime::preloadAnimation(runtime::capabilities().language == "zh-CN");
-    if (auto zip = runtime::ZipArchive::open(runtime::Bytes(video.begin(), video.end()), error)) {
-        if (auto entries = zip->readAll(error))
-            for (const auto& e : *entries)
+    if (auto videoZip = runtime::ZipArchive::open(runtime::Bytes(video.begin(), video.end()), error))
+        if (auto videoEntries = videoZip->readAll(error))
+            for (const auto& e : *videoEntries)
                 if (e.name == "frames.png") runtime::decodeImage(e.bytes);
-    }
     for (const auto& name : runtime::Files::list(runtime::Files::appDir() / "fonts"))
         runtime::Files::read(runtime::Files::appDir() / "fonts" / name);
-    return msSince(start);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    std::printf("floor=%.3f\n", benchsupport::msSince(start));
+    return titlePictures == 2 ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
-    testsupport::TempDir storage;
+int main(int argc, char** argv) {
     runtime::Files::setAppDir(DRESSUP_APP_DIR);
-    runtime::Files::setStorageDir(storage.path());
-    runtime::Settings::override("stats.host.intl", "http://127.0.0.1:1");  // no statistics server needed
     runtime::setConsoleEcho(false);
-    std::vector<double> starts, totals, animations, floors;
-    for (int i = 0; i < 7; ++i) {
-        const Start s = startOnce();
-        if (s.toFirstEngineFrame < 0) {
-            std::printf("bench startup: the engine never drew a frame (is %s baked?)\n", DRESSUP_APP_DIR);
-            return 1;
-        }
-        starts.push_back(s.toFirstEngineFrame - s.animation);
-        totals.push_back(s.toFirstEngineFrame);
-        animations.push_back(s.animation);
-        floors.push_back(floorOnce());
+    if (argc > 1 && std::strcmp(argv[1], "--cold-run") == 0) return coldRun();
+    if (argc > 1 && std::strcmp(argv[1], "--floor-run") == 0) return floorRun();
+
+    std::vector<double> totals, animations, titleStalls, mapStalls;
+    bool failed = false;
+    const auto runs = benchsupport::interleave(
+        ROUNDS,
+        [&] {
+            auto f = benchsupport::childFigures("--cold-run");
+            if (f.empty()) {
+                failed = true;
+                return -1.0;
+            }
+            totals.push_back(f["first_frame"]);
+            animations.push_back(f["animation"]);
+            titleStalls.push_back(f["title_stall"]);
+            mapStalls.push_back(f["map_stall"]);
+            return f["start_less_animation"];
+        },
+        [&] {
+            auto f = benchsupport::childFigures("--floor-run");
+            if (f.empty()) failed = true;
+            return f.empty() ? -1.0 : f["floor"];
+        });
+    if (failed) {
+        std::printf("bench startup: a start failed (is %s baked? --cold-run shows why)\n", DRESSUP_APP_DIR);
+        return 1;
     }
-    runtime::setConsoleEcho(true);
-    const double value = median(starts), floor = median(floors);
-    std::printf("bench startup value=%.3f floor=%.3f ratio=%.3f goal=none\n", value, floor, value / floor);
+    benchsupport::printComparison("startup_cold", runs, START_GOAL);
+    const auto total = benchsupport::rangeOf(totals), animation = benchsupport::rangeOf(animations),
+               title = benchsupport::rangeOf(titleStalls), map = benchsupport::rangeOf(mapStalls);
+    std::printf("bench startup_longest_frame_title value=%.3f floor=none ratio=none goal=%.0f\n",
+                title.median, STALL_MS);
+    std::printf("bench startup_longest_frame_map value=%.3f floor=none ratio=none goal=%.0f\n", map.median,
+                STALL_MS);
     std::printf(
-        "  start to first engine frame %.1f ms less the preload animation's %.1f ms (medians of 7, "
-        "headless); "
-        "reading and decoding main.dmod, the preload frames and the font alone %.1f ms\n",
-        median(totals), median(animations), floor);
-    std::fflush(stdout);  // the lines must survive a fault in the services' teardown at exit
+        "  cold starts, one process each, headless: start to the title's first frame %.1f-%.1f ms, the "
+        "preload "
+        "animation %.1f-%.1f ms; longest frame after the animation %.1f-%.1f ms, from Play to a second after "
+        "the map shows %.1f-%.1f ms\n",
+        total.min, total.max, animation.min, animation.max, title.min, title.max, map.min, map.max);
     return 0;
 }

@@ -1,0 +1,365 @@
+// Entering the largest level of the application folder, as the player waits for it.
+//
+// In this process: the level scene pushed on a stand-in map, from the push to the level's "gameReady"
+// (bundle, GUI package, background, hint picture and head mask loaded, the game screen built), against the
+// floor of reading, unzipping and decoding the same files alone, one after another on one thread (what a
+// loader that overlaps nothing would cost). Visits and floors alternate, round by round.
+//
+// In new processes: the whole game started headless, Play tapped, the map scrolled to the level's
+// building and its introduction opened, then the time from the tap on its start button to the level's
+// "gameReady", and the process's resident memory on the map, in the level and back on the map.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/GameSession.h"
+#include "engine/DisplayHost.h"
+#include "engine/Engine.h"
+#include "engine/Fonts.h"
+#include "engine/Stage.h"
+#include "engine/Texture.h"
+#include "harness/DisplayCommands.h"
+#include "harness/ScriptRunner.h"
+#include "publishing/Managed.h"
+#include "resources/ResManager.h"
+#include "resources/WorldMapAssets.h"
+#include "runtime/Application.h"
+#include "runtime/Console.h"
+#include "runtime/Files.h"
+#include "runtime/ImageCodec.h"
+#include "runtime/Settings.h"
+#include "runtime/Zip.h"
+#include "scenes/BaseScene.h"
+#include "scenes/BaseSceneLoading.h"
+#include "scenes/DeferedScene.h"
+#include "scenes/level/DressupScene.h"
+#include "skin/SoundManager.h"
+#include "support/TempDir.h"
+#include "system/Screen.h"
+
+namespace fs = std::filesystem;
+using benchsupport::Clock;
+
+namespace {
+
+constexpr int ROUNDS = 9;
+constexpr int TAP_RUNS = 3;
+constexpr double ENTRY_GOAL = 0.6;
+
+// The level folder whose bundle is the largest.
+std::string largestLevel() {
+    std::string best;
+    std::uintmax_t bestSize = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(runtime::Files::appDir(), ec)) {
+        const auto qdr = entry.path() / "work.qdr";
+        if (fs::is_regular_file(qdr, ec) && fs::file_size(qdr, ec) > bestSize) {
+            bestSize = fs::file_size(qdr, ec);
+            best = entry.path().filename().string();
+        }
+    }
+    return best;
+}
+
+// The level's building on the map: its place in the main module's level list (1 = the first level).
+int buildingOf(const std::string& level) {
+    auto module = runtime::Files::readApp("main.dmod");
+    std::string error;
+    auto zip = runtime::ZipArchive::open(std::move(module.bytes), error);
+    if (!zip) return 0;
+    auto entries = zip->readAll(error);
+    if (!entries) return 0;
+    for (const auto& e : *entries) {
+        if (e.name != "files/levels.txt") continue;
+        const std::string text(e.bytes.begin(), e.bytes.end());
+        int line = 0;  // the first line is the list's header
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text.compare(at, level.size(), level) == 0) return line;
+            if (text[at] == '\n') ++line;
+        }
+    }
+    return 0;
+}
+
+// --- The floor ---------------------------------------------------------------------------------------------
+
+bool isPicture(const std::string& name) {
+    for (const char* ext : {".png", ".jpg", ".webp"})
+        if (name.ends_with(ext)) return true;
+    return false;
+}
+
+void decodeOrDie(std::span<const std::uint8_t> bytes, const std::string& what) {
+    auto r = runtime::decodeImage(bytes);
+    if (!r.ok()) {
+        std::printf("bench level_entry: %s: %s\n", what.c_str(), r.error.c_str());
+        std::exit(1);
+    }
+}
+
+// Reading, unzipping and decoding the level's seven files, one after another on this thread.
+double sequentialFloor(const std::string& level) {
+    const auto start = Clock::now();
+    for (const std::string& bundle : {level + "/work.qdr", std::string(dressup::DressupScene::GUI_BUNDLE)}) {
+        auto file = runtime::Files::readApp(bundle);
+        std::string error;
+        auto zip = runtime::ZipArchive::open(std::move(file.bytes), error);
+        auto entries = zip ? zip->readAll(error) : std::nullopt;
+        if (!entries) {
+            std::printf("bench level_entry: %s: %s\n", bundle.c_str(), error.c_str());
+            std::exit(1);
+        }
+        for (const auto& e : *entries)
+            if (isPicture(e.name)) decodeOrDie(e.bytes, e.name);
+    }
+    for (const char* picture : {"bg.jpg", "idea.png", "headmask.png"}) {
+        auto file = runtime::Files::readApp(level + "/" + picture);
+        decodeOrDie(file.bytes, picture);
+    }
+    return benchsupport::msSince(start);
+}
+
+// --- Visits in this process
+// ----------------------------------------------------------------------------------
+
+struct Stage {
+    runtime::Application& app;
+    runtime::Ref<dressup::BaseScene> map;
+
+    bool runUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000; ++i) {
+            if (done()) return true;
+            app.step();
+        }
+        return false;
+    }
+
+    // One visit: the push to "gameReady" in ms (-1 when the level did not load), then the slide-in and
+    // the way back, untimed.
+    double visit(const std::string& level) {
+        const auto start = Clock::now();
+        map->pushScene(runtime::make<dressup::DressupScene>(level));
+        auto* scene = dynamic_cast<dressup::DressupScene*>(map->childScene());
+        const bool loaded =
+            runUntil([&] { return scene->levelRoot()->phase() != dressup::LevelRoot::Phase::Loading; });
+        const double ms = benchsupport::msSince(start);
+        const bool ready = loaded && scene->levelRoot()->phase() == dressup::LevelRoot::Phase::Ready;
+        for (int i = 0; i < 30; ++i) app.step();
+        map->popScene();
+        for (int i = 0; i < 60; ++i) app.step();
+        return ready ? ms : -1;
+    }
+};
+
+int benchInProcess() {
+    testsupport::TempDir storage;
+    runtime::Files::setStorageDir(storage.path());
+    runtime::ApplicationOptions options;
+    options.headless = true;
+    runtime::Application app(options);
+    auto native = runtime::make<engine::NativeStage>(480, 800, app.width(), app.height());
+    auto host = std::make_unique<engine::DisplayHost>(app, native);
+    dressup::Screen::initialize(native->metrics(), true, true);
+    engine::Fonts::setDefaultFont((runtime::Files::appDir() / "fonts" / "wqy-microhei.ttc").string(), 0);
+    auto root = runtime::make<engine::Sprite>();
+    const auto port = *dressup::Screen::noBorderPort;
+    auto engine = std::make_unique<engine::Engine>(
+        [&] { return runtime::Ref<engine::DisplayObject>(root); }, native,
+        engine::Rectangle{float(port.x), float(port.y), float(port.width), float(port.height)});
+    engine->stage().setStageSize(float(dressup::Screen::designW), float(dressup::Screen::designH));
+    host->setEngine(engine.get());
+    engine->start();
+
+    Stage stage{app, nullptr};
+    bool assetsReady = false;
+    dressup::ResManager::getResAsync("main.dmod", [&](runtime::Ref<dressup::Res>) {
+        dressup::WorldMapAssets::getInstance().onLoaded([&] { assetsReady = true; });
+    });
+    if (!stage.runUntil([&] { return assetsReady; })) {
+        std::printf("bench level_entry: main.dmod did not load (is %s baked?)\n",
+                    runtime::Files::appDir().c_str());
+        return 1;
+    }
+    dressup::SoundManager::initialize();
+    dressup::BaseScene::initBaseScene(nullptr, nullptr);
+    dressup::DeferedScene::enteringImage();
+    dressup::embeddedAtlas("promotion");
+    dressup::embeddedAtlas("logo");
+    stage.map = runtime::make<dressup::BaseScene>();
+    root->addChild(stage.map);
+
+    const std::string level = largestLevel();
+    const double floorFirst = sequentialFloor(level);
+    const double first = stage.visit(level);
+    if (first < 0) {
+        std::printf("bench level_entry: the level %s did not load\n", level.c_str());
+        return 1;
+    }
+    bool failed = false;
+    const auto runs = benchsupport::interleave(
+        ROUNDS,
+        [&] {
+            const double ms = stage.visit(level);
+            failed = failed || ms < 0;
+            return ms;
+        },
+        [&] { return sequentialFloor(level); });
+    if (failed) {
+        std::printf("bench level_entry: a visit of %s did not load\n", level.c_str());
+        return 1;
+    }
+    benchsupport::printComparison("level_entry_push_to_ready", runs, ENTRY_GOAL);
+    std::printf(
+        "  level %s, the largest bundle; the first visit of the process %.1f ms (floor %.1f ms); the floor "
+        "reads, unzips and decodes work.qdr, %s, bg.jpg, idea.png and headmask.png on one thread\n",
+        level.c_str(), first, floorFirst, dressup::DressupScene::GUI_BUNDLE);
+
+    stage.map->dispose();
+    root->dispose();
+    host->setEngine(nullptr);
+    engine.reset();
+    host.reset();
+    return 0;
+}
+
+// --- The whole game in a new process -----------------------------------------------------------------------
+
+// The script from the title to the level's introduction bubble (the map opens on its bottom section; the
+// higher buildings are reached by scrolling up to the top and slowly back down, as a finger does).
+std::string tapScript(int building) {
+    std::string script =
+        "until gameReady 20000\n"
+        "wait 1000\n"
+        "tapname engine:app.index.index_play\n"
+        "until visible:engine:app.worldMap 3000\n"
+        "wait 1500\n"
+        "mark map\n";
+    if (building > 6)
+        script +=
+            "drag 270 150 270 900 300\nwait 1500\ndrag 270 150 270 900 300\nwait 1500\n"
+            "drag 270 150 270 900 300\nwait 2000\ndrag 270 900 270 200 2000\nwait 3000\n";
+    const std::string b = std::to_string(building);
+    script += "tapname engine:**.building" + b +
+              "\n"
+              "until log:MAP: introduction of level " +
+              b +
+              ": 2000\n"
+              "wait 1200\n"
+              "mark tap\n"
+              "tapname engine:**.bubble.startButton\n"
+              "until gameReady 20000\n"
+              "mark ready\n"
+              "wait 1500\n"
+              "mark level\n"
+              "tapname engine:**.levelRoot.**.cat\n"
+              "until visible:engine:**.okButton 2000\n"
+              "tapname engine:**.okButton\n"
+              "wait 1500\n"
+              "mark back\n"
+              "quit\n";
+    return script;
+}
+
+int tapRun() {
+    testsupport::TempDir storage;
+    runtime::Files::setStorageDir(storage.path());
+    for (const char* key : {"ad.host.cn", "ad.host.intl", "promotion.host.cn", "promotion.host.intl",
+                            "stats.host.cn", "stats.host.intl", "portal.host"})
+        runtime::Settings::override(key, "http://127.0.0.1:1");  // no server: every request fails at once
+    runtime::setConsoleEcho(false);
+    const std::string level = largestLevel();
+    const int building = buildingOf(level);
+    if (building <= 0) return 1;
+    runtime::ApplicationOptions options;
+    options.headless = true;
+    runtime::Application app(options);
+    dressup::GameSession game(app);
+    dressup::ScriptRunner runner(app);
+    dressup::registerDisplayCommands(runner);
+    std::vector<std::pair<std::string, Clock::time_point>> marks;
+    std::vector<std::pair<std::string, long>> memory;
+    runner.registerCommand("mark", [&](dressup::ScriptContext&, const std::vector<std::string>& args) {
+        marks.emplace_back(args.at(0), Clock::now());
+        memory.emplace_back(args.at(0), benchsupport::statusKb("VmRSS:"));
+        if (args.at(0) == "tap") std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak
+        if (args.at(0) == "level") memory.emplace_back("peak", benchsupport::statusKb("VmHWM:"));
+    });
+    std::string error;
+    if (!runner.parse(tapScript(building), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (runner.run() != 0) {
+        for (const auto& line : runner.consoleLines()) std::fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+    }
+    auto at = [&](const std::string& name) {
+        for (const auto& [n, t] : marks)
+            if (n == name) return t;
+        return Clock::time_point{};
+    };
+    std::printf("tap_to_ready=%.3f\n",
+                std::chrono::duration<double, std::milli>(at("ready") - at("tap")).count());
+    for (const auto& [name, kb] : memory) std::printf("rss_%s_kb=%ld\n", name.c_str(), kb);
+    std::printf("building=%d\n", building);
+    std::fflush(stdout);
+    return 0;
+}
+
+int benchTap() {
+    const std::string level = largestLevel();
+    std::vector<double> map, inLevel, peak, back;
+    int building = 0;
+    const auto runs = benchsupport::interleave(
+        TAP_RUNS,
+        [&] {
+            auto figures = benchsupport::childFigures("--tap-run");
+            if (figures.empty()) return -1.0;
+            map.push_back(figures["rss_map_kb"] / 1024);
+            inLevel.push_back(figures["rss_level_kb"] / 1024);
+            peak.push_back(figures["rss_peak_kb"] / 1024);
+            back.push_back(figures["rss_back_kb"] / 1024);
+            building = int(figures["building"]);
+            return figures["tap_to_ready"];
+        },
+        [&] { return sequentialFloor(level); });
+    for (double v : runs.value)
+        if (v < 0) {
+            std::printf("bench level_entry_from_tap: the game run failed (run with --tap-run to see why)\n");
+            return 1;
+        }
+    benchsupport::printComparison("level_entry_from_tap", runs, 0);
+    const auto m = benchsupport::rangeOf(map), l = benchsupport::rangeOf(inLevel),
+               p = benchsupport::rangeOf(peak), b = benchsupport::rangeOf(back);
+    std::printf("bench level_visit_resident_mb value=%.1f floor=none ratio=none goal=170\n", l.median);
+    std::printf(
+        "  whole game in a new process, building %d (level %s): resident memory on the map %.1f-%.1f MB, "
+        "in the level %.1f-%.1f MB (peak %.1f-%.1f MB), back on the map %.1f-%.1f MB\n",
+        building, level.c_str(), m.min, m.max, l.min, l.max, p.min, p.max, b.min, b.max);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* dir = std::getenv("DRESSUP_BENCH_APP_DIR");
+    runtime::Files::setAppDir(dir && *dir ? fs::path(dir) : fs::path(DRESSUP_APP_DIR));
+    runtime::setConsoleEcho(false);
+    if (argc > 1 && std::strcmp(argv[1], "--tap-run") == 0) return tapRun();
+    if (largestLevel().empty()) {
+        std::printf("bench level_entry: no level in %s (is it baked?)\n", runtime::Files::appDir().c_str());
+        return 1;
+    }
+    int status = benchInProcess();
+    std::fflush(stdout);
+    status |= benchTap();
+    std::fflush(stdout);
+    return status;
+}
