@@ -7,12 +7,15 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -110,6 +113,37 @@ inline std::map<std::string, double> childFigures(const std::string& arguments) 
     }
     if (pclose(pipe) != 0) figures.clear();
     return figures;
+}
+
+/// Instructions executed (callgrind's Ir) by this program run with `arguments` under callgrind, per part:
+/// the program counts a part between CALLGRIND_START_INSTRUMENTATION and CALLGRIND_STOP_INSTRUMENTATION and
+/// names it with CALLGRIND_DUMP_STATS_AT(name). Empty when valgrind is missing or the run failed.
+inline std::map<std::string, long long> callgrindInstructions(const std::string& arguments) {
+    std::map<std::string, long long> parts;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || std::system("valgrind --version >/dev/null 2>&1") != 0) return parts;
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("dressup-bench-callgrind-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder, ec);
+    const std::string command = "valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file='" +
+                                (folder / "out").string() + "' '" + self.string() + "' " + arguments +
+                                " >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) {
+        for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+            std::ifstream in(file.path());
+            std::string name;
+            long long total = -1;
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("desc: Trigger: Client Request: ", 0) == 0) name = line.substr(31);
+                if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+                    total = std::stoll(line.substr(line.find(':') + 1));
+            }
+            if (!name.empty() && total >= 0) parts[name] = total;
+        }
+    }
+    std::filesystem::remove_all(folder, ec);
+    return parts;
 }
 
 }  // namespace benchsupport

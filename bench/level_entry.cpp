@@ -8,65 +8,30 @@
 // In new processes: the whole game started headless, Play tapped, the map scrolled to the level's
 // building and its introduction opened, then the time from the tap on its start button to the level's
 // "gameReady", and the process's resident memory on the map, in the level and back on the map.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "LevelHarness.h"
 #include "app/GameSession.h"
-#include "engine/DisplayHost.h"
-#include "engine/Engine.h"
-#include "engine/Fonts.h"
-#include "engine/Stage.h"
-#include "engine/Texture.h"
 #include "harness/DisplayCommands.h"
 #include "harness/ScriptRunner.h"
-#include "publishing/Managed.h"
-#include "resources/ResManager.h"
-#include "resources/WorldMapAssets.h"
-#include "runtime/Application.h"
-#include "runtime/Console.h"
-#include "runtime/Files.h"
 #include "runtime/ImageCodec.h"
 #include "runtime/Settings.h"
 #include "runtime/Zip.h"
-#include "scenes/BaseScene.h"
-#include "scenes/BaseSceneLoading.h"
-#include "scenes/DeferedScene.h"
-#include "scenes/level/DressupScene.h"
-#include "skin/SoundManager.h"
-#include "support/TempDir.h"
-#include "system/Screen.h"
 
-namespace fs = std::filesystem;
 using benchsupport::Clock;
+using benchsupport::largestLevel;
 
 namespace {
 
 constexpr int ROUNDS = 9;
 constexpr int TAP_RUNS = 3;
 constexpr double ENTRY_GOAL = 0.6;
-
-// The level folder whose bundle is the largest.
-std::string largestLevel() {
-    std::string best;
-    std::uintmax_t bestSize = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(runtime::Files::appDir(), ec)) {
-        const auto qdr = entry.path() / "work.qdr";
-        if (fs::is_regular_file(qdr, ec) && fs::file_size(qdr, ec) > bestSize) {
-            bestSize = fs::file_size(qdr, ec);
-            best = entry.path().filename().string();
-        }
-    }
-    return best;
-}
 
 // The level's building on the map: its place in the main module's level list (1 = the first level).
 int buildingOf(const std::string& level) {
@@ -129,75 +94,27 @@ double sequentialFloor(const std::string& level) {
 // --- Visits in this process
 // ----------------------------------------------------------------------------------
 
-struct Stage {
-    runtime::Application& app;
-    runtime::Ref<dressup::BaseScene> map;
-
-    bool runUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            app.step();
-        }
-        return false;
-    }
-
-    // One visit: the push to "gameReady" in ms (-1 when the level did not load), then the slide-in and
-    // the way back, untimed.
-    double visit(const std::string& level) {
-        const auto start = Clock::now();
-        map->pushScene(runtime::make<dressup::DressupScene>(level));
-        auto* scene = dynamic_cast<dressup::DressupScene*>(map->childScene());
-        const bool loaded =
-            runUntil([&] { return scene->levelRoot()->phase() != dressup::LevelRoot::Phase::Loading; });
-        const double ms = benchsupport::msSince(start);
-        const bool ready = loaded && scene->levelRoot()->phase() == dressup::LevelRoot::Phase::Ready;
-        for (int i = 0; i < 30; ++i) app.step();
-        map->popScene();
-        for (int i = 0; i < 60; ++i) app.step();
-        return ready ? ms : -1;
-    }
-};
+// One visit: the push to "gameReady" in ms (-1 when the level did not load), then the slide-in and the way
+// back, untimed.
+double visit(benchsupport::LevelHarness& harness, const std::string& level) {
+    const auto start = Clock::now();
+    auto* scene = harness.enter(level);
+    const double ms = benchsupport::msSince(start);
+    harness.frames(30);
+    harness.leave();
+    return scene ? ms : -1;
+}
 
 int benchInProcess() {
-    testsupport::TempDir storage;
-    runtime::Files::setStorageDir(storage.path());
-    runtime::ApplicationOptions options;
-    options.headless = true;
-    runtime::Application app(options);
-    auto native = runtime::make<engine::NativeStage>(480, 800, app.width(), app.height());
-    auto host = std::make_unique<engine::DisplayHost>(app, native);
-    dressup::Screen::initialize(native->metrics(), true, true);
-    engine::Fonts::setDefaultFont((runtime::Files::appDir() / "fonts" / "wqy-microhei.ttc").string(), 0);
-    auto root = runtime::make<engine::Sprite>();
-    const auto port = *dressup::Screen::noBorderPort;
-    auto engine = std::make_unique<engine::Engine>(
-        [&] { return runtime::Ref<engine::DisplayObject>(root); }, native,
-        engine::Rectangle{float(port.x), float(port.y), float(port.width), float(port.height)});
-    engine->stage().setStageSize(float(dressup::Screen::designW), float(dressup::Screen::designH));
-    host->setEngine(engine.get());
-    engine->start();
-
-    Stage stage{app, nullptr};
-    bool assetsReady = false;
-    dressup::ResManager::getResAsync("main.dmod", [&](runtime::Ref<dressup::Res>) {
-        dressup::WorldMapAssets::getInstance().onLoaded([&] { assetsReady = true; });
-    });
-    if (!stage.runUntil([&] { return assetsReady; })) {
+    benchsupport::LevelHarness harness(540, 960);
+    if (!harness.ok()) {
         std::printf("bench level_entry: main.dmod did not load (is %s baked?)\n",
                     runtime::Files::appDir().c_str());
         return 1;
     }
-    dressup::SoundManager::initialize();
-    dressup::BaseScene::initBaseScene(nullptr, nullptr);
-    dressup::DeferedScene::enteringImage();
-    dressup::embeddedAtlas("promotion");
-    dressup::embeddedAtlas("logo");
-    stage.map = runtime::make<dressup::BaseScene>();
-    root->addChild(stage.map);
-
     const std::string level = largestLevel();
     const double floorFirst = sequentialFloor(level);
-    const double first = stage.visit(level);
+    const double first = visit(harness, level);
     if (first < 0) {
         std::printf("bench level_entry: the level %s did not load\n", level.c_str());
         return 1;
@@ -206,7 +123,7 @@ int benchInProcess() {
     const auto runs = benchsupport::interleave(
         ROUNDS,
         [&] {
-            const double ms = stage.visit(level);
+            const double ms = visit(harness, level);
             failed = failed || ms < 0;
             return ms;
         },
@@ -220,12 +137,6 @@ int benchInProcess() {
         "  level %s, the largest bundle; the first visit of the process %.1f ms (floor %.1f ms); the floor "
         "reads, unzips and decodes work.qdr, %s, bg.jpg, idea.png and headmask.png on one thread\n",
         level.c_str(), first, floorFirst, dressup::DressupScene::GUI_BUNDLE);
-
-    stage.map->dispose();
-    root->dispose();
-    host->setEngine(nullptr);
-    engine.reset();
-    host.reset();
     return 0;
 }
 
@@ -349,8 +260,7 @@ int benchTap() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* dir = std::getenv("DRESSUP_BENCH_APP_DIR");
-    runtime::Files::setAppDir(dir && *dir ? fs::path(dir) : fs::path(DRESSUP_APP_DIR));
+    benchsupport::useBenchAppDir();
     runtime::setConsoleEcho(false);
     if (argc > 1 && std::strcmp(argv[1], "--tap-run") == 0) return tapRun();
     if (largestLevel().empty()) {

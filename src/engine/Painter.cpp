@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 SDL_Renderer* currentContext = nullptr;
+bool fastPictures = true;
 
 // The offscreen target pictures are drawn into, kept for the next picture of the same size on the same
 // renderer, which spares making and zeroing a screen-sized texture for every picture.
@@ -90,6 +91,13 @@ SDL_Renderer* renderContext() {
 }
 void setRenderContext(SDL_Renderer* renderer) {
     currentContext = renderer;
+}
+
+bool fastPictureDrawing() {
+    return fastPictures;
+}
+void setFastPictureDrawing(bool on) {
+    fastPictures = on;
 }
 
 void releaseOffscreenTarget(SDL_Renderer* renderer) {
@@ -176,6 +184,10 @@ void Painter::flush() {
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++drawCalls_;
+    if (recorder_)
+        recorder_->push_back({batchTexture_, mode,
+                              clips_.empty() ? std::nullopt : std::optional<SDL_Rect>(clips_.back()),
+                              vertices_, indices_});
     vertices_.clear();
     indices_.clear();
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/DisplayObject.h"
@@ -24,8 +25,27 @@ void setRenderContext(SDL_Renderer* renderer);
 /// was lost or the renderer is about to be destroyed. The next picture makes a new one.
 void releaseOffscreenTarget(SDL_Renderer* renderer = nullptr);
 
+/// Large-picture drawing (on by default): pictures without alpha drawn at full opacity are copied without
+/// blending, and large pictures that are mostly transparent are drawn as the bands of their cells that hold
+/// visible pixels. Off draws every picture as one blended quad (for comparisons).
+bool fastPictureDrawing();
+void setFastPictureDrawing(bool on);
+
+/// One SDL_RenderGeometry call as a painter made it, with the clip it was made under.
+struct RecordedBatch {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    std::optional<SDL_Rect> clip;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
 class Painter {
 public:
+    /// Every painter appends the calls it makes to `out` from now on; null stops. Benchmarks replay them
+    /// through SDL alone to measure what the engine adds.
+    static void recordInto(std::vector<RecordedBatch>* out) { recorder_ = out; }
+
     explicit Painter(SDL_Renderer* renderer);
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -79,6 +99,7 @@ private:
     BlendMode batchBlend_ = BlendMode::Normal;
     int drawCalls_ = 0;
     bool smoothingAllowed_ = true;
+    static inline std::vector<RecordedBatch>* recorder_ = nullptr;
 };
 
 /// Renders an object (its local space under `matrix`) into a width x height offscreen target of the render
