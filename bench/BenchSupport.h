@@ -136,8 +136,7 @@ inline std::map<std::string, long long> callgrindInstructions(const std::string&
             long long total = -1;
             for (std::string line; std::getline(in, line);) {
                 if (line.rfind("desc: Trigger: Client Request: ", 0) == 0) name = line.substr(31);
-                if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-                    total = std::stoll(line.substr(line.find(':') + 1));
+                if (line.rfind("totals:", 0) == 0) total = std::stoll(line.substr(7));
             }
             if (!name.empty() && total >= 0) parts[name] = total;
         }

@@ -1,15 +1,20 @@
 // Frame time of the display engine against raw SDL_RenderGeometry calls with the same vertices, on the
 // software renderer: 500 and 5000 textured 32x32 quads from one atlas and from five (runs of ten quads per
 // atlas in drawing order). The engine frame is Engine::render of a changed tree (walk, batching, the layer
-// copy); the floor clears and issues one precomputed geometry call per texture run.
+// copy); the floor clears and issues one precomputed geometry call per texture run. Engine and floor frames
+// alternate round by round; callgrind's instruction counts of both follow, which a busy machine does not
+// disturb.
 #include <SDL.h>
-#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/Painter.h"
 #include "engine/Quad.h"
@@ -91,75 +96,88 @@ struct Scene {
     }
 };
 
-std::map<std::string, double> meanMs;
-std::map<std::string, std::pair<int, int>> drawCalls;  // engine draw calls, texture changes
+constexpr int ROUNDS = 15, CALLGRIND_FRAMES = 10;
+constexpr double GOAL = 1.3;
+const std::pair<int, int> CASES[] = {{500, 1}, {500, 5}, {5000, 1}, {5000, 5}};
 
-void engineFrame(benchmark::State& state) {
-    Scene scene(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        scene.engine->stage().markRedraw();  // a changed frame: the tree is drawn
-        scene.engine->render(scene.renderer);
-    }
-    const std::string name =
-        std::to_string(state.range(0)) + "_quads_" + std::to_string(state.range(1)) + "_atlas";
-    drawCalls[name] = {scene.engine->drawCalls(), scene.textureChanges};
+void engineFrame(Scene& scene) {
+    scene.engine->stage().markRedraw();  // a changed frame: the tree is drawn
+    scene.engine->render(scene.renderer);
 }
 
-void rawFrame(benchmark::State& state) {
-    Scene scene(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(scene.renderer);
-        for (auto& b : scene.batches)
-            SDL_RenderGeometry(scene.renderer, b.texture, b.vertices.data(), int(b.vertices.size()),
-                               b.indices.data(), int(b.indices.size()));
-    }
+void rawFrame(Scene& scene) {
+    SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(scene.renderer);
+    for (auto& b : scene.batches)
+        SDL_RenderGeometry(scene.renderer, b.texture, b.vertices.data(), int(b.vertices.size()),
+                           b.indices.data(), int(b.indices.size()));
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    Collector() : ConsoleReporter(OO_Tabular) {}  // no colour codes before the comparison lines
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                meanMs[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e6;  // registered in nanoseconds
+// The mean ms of enough frames of one kind to take about 20 ms.
+double timeFrames(Scene& scene, bool raw, int frames) {
+    const auto start = benchsupport::Clock::now();
+    for (int i = 0; i < frames; ++i) raw ? rawFrame(scene) : engineFrame(scene);
+    return benchsupport::msSince(start) / frames;
+}
+
+std::string caseName(int quads, int atlases) {
+    return std::to_string(quads) + "_quads_" + std::to_string(atlases) + "_atlas";
+}
+
+// Under callgrind: CALLGRIND_FRAMES frames of each kind of each case, one dump each.
+int callgrindRun() {
+    for (const auto& [quads, atlases] : CASES) {
+        Scene scene(quads, atlases);
+        for (const bool raw : {false, true}) {
+            for (int i = 0; i < 2; ++i) raw ? rawFrame(scene) : engineFrame(scene);
+            CALLGRIND_START_INSTRUMENTATION;
+            for (int i = 0; i < CALLGRIND_FRAMES; ++i) raw ? rawFrame(scene) : engineFrame(scene);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            const std::string part = (raw ? "raw_" : "engine_") + caseName(quads, atlases);
+            CALLGRIND_DUMP_STATS_AT(part.c_str());
+        }
     }
-};
+    return 0;
+}
 
 }  // namespace
 
-BENCHMARK(engineFrame)
-    ->Args({500, 1})
-    ->Args({500, 5})
-    ->Args({5000, 1})
-    ->Args({5000, 5})
-    ->Unit(benchmark::kNanosecond);
-BENCHMARK(rawFrame)->Args({500, 1})->Args({500, 5})->Args({5000, 1})->Args({5000, 5})->Unit(
-    benchmark::kNanosecond);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--callgrind") == 0) return callgrindRun();
     {
         // Warm the caches and the clock so that the first measurement is not the slowest.
         Scene warm(500, 1);
-        for (int i = 0; i < 200; ++i) {
-            warm.engine->stage().markRedraw();
-            warm.engine->render(warm.renderer);
-        }
+        for (int i = 0; i < 200; ++i) engineFrame(warm);
     }
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    for (const char* args : {"500/1", "500/5", "5000/1", "5000/5"}) {
-        const std::string a = args;
-        const double value = meanMs["engineFrame/" + a], floor = meanMs["rawFrame/" + a];
-        if (value <= 0 || floor <= 0) continue;  // filtered out
-        const std::string name = a.substr(0, a.find('/')) + "_quads_" + a.substr(a.find('/') + 1) + "_atlas";
-        std::printf("bench engine_draw_%s value=%.3f floor=%.3f ratio=%.3f goal=1.3\n", name.c_str(), value,
-                    floor, value / floor);
+    std::map<std::string, std::pair<int, int>> drawCalls;  // engine draw calls, texture changes
+    for (const auto& [quads, atlases] : CASES) {
+        Scene scene(quads, atlases);
+        // Enough frames per round for about 20 ms.
+        const double once = std::max(0.01, timeFrames(scene, false, 5));
+        const int frames = std::clamp(int(20 / once), 1, 2000);
+        const auto runs = benchsupport::interleave(
+            ROUNDS, [&] { return timeFrames(scene, false, frames); },
+            [&] { return timeFrames(scene, true, frames); });
+        const std::string name = caseName(quads, atlases);
+        benchsupport::printComparison("engine_draw_" + name, runs, GOAL);
+        drawCalls[name] = {scene.engine->drawCalls(), scene.textureChanges};
     }
     for (const auto& [name, calls] : drawCalls)
         std::printf("draw calls %s engine=%d texture_changes=%d\n", name.c_str(), calls.first, calls.second);
-    benchmark::Shutdown();
+    std::fflush(stdout);
+    auto counts = benchsupport::callgrindInstructions("--callgrind");
+    if (counts.empty()) {
+        std::printf("  instruction counts: valgrind is not installed or its run failed\n");
+        return 0;
+    }
+    for (const auto& [quads, atlases] : CASES) {
+        const std::string name = caseName(quads, atlases);
+        const double value = double(counts["engine_" + name]), floor = double(counts["raw_" + name]);
+        if (value > 0 && floor > 0)
+            std::printf("bench engine_draw_%s_instructions value=%.3f floor=%.3f ratio=%.3f goal=%.1f\n",
+                        name.c_str(), value / 1e6 / CALLGRIND_FRAMES, floor / 1e6 / CALLGRIND_FRAMES,
+                        value / floor, GOAL);
+    }
+    std::printf("  instruction counts in millions per frame, callgrind, %d frames each\n", CALLGRIND_FRAMES);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "resources/ResManager.h"
 #include "resources/qdrx/QdrParser.h"
 #include "resources/qdrx/Qdrx.h"
@@ -115,18 +116,6 @@ void setUp() {
     runtime::Files::setAppDir(benchDir());
 }
 
-double medianMs(int runs, const std::function<void()>& fn) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -196,12 +185,11 @@ int main(int argc, char** argv) {
         std::printf("bundle did not load\n");
         return 1;
     }
-    const double floor = medianMs(7, rawFloor);
-    const double value = medianMs(7, [] { loadBundle("L/work.qdr"); });
+    const auto runs = benchsupport::interleave(
+        9, [] { return benchsupport::timeMs([] { loadBundle("L/work.qdr"); }); },
+        [] { return benchsupport::timeMs(rawFloor); });
     const unsigned cores = std::thread::hardware_concurrency();
-    const double goal = cores >= 4 ? 0.6 : 1.15;
-    std::printf("bench resources_bundle_4_atlases value=%.2f floor=%.2f ratio=%.3f goal=%.2f\n", value, floor,
-                value / floor, goal);
+    benchsupport::printComparison("resources_bundle_4_atlases", runs, cores >= 4 ? 0.6 : 1.15);
     std::printf("bundle %zu bytes, %d atlas images of %dx%d, %u cores, %u workers\n", bundleBytes().size(),
                 ATLASES, SIDE, SIDE, cores, runtime::workers().threadCount());
     benchmark::Initialize(&argc, argv);

@@ -2,16 +2,18 @@
 // 720 x 1180, blur the 25 x 25 backdrop, upload both textures) on a 540 x 960 and a 1080 x 1920 screen,
 // against the floor of one read-back plus one blur of the same size measured in the same run; and the camera
 // face's per-frame cost at a 300 x 380 mask (turning a 760 x 600 frame into the face bitmap and uploading
-// it) as a ratio to a plain copy of the same pixels. Software renderer.
+// it) as a ratio to a plain copy of the same pixels. Value and floor alternate round by round. Software
+// renderer.
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "dressup/show/CameraVideo.h"
 #include "dressup/show/ShowScreen.h"
 #include "engine/Engine.h"
@@ -107,29 +109,34 @@ struct Scene {
 };
 
 const std::pair<int, int> SCREENS[] = {{540, 960}, {1080, 1920}};
+constexpr int ROUNDS = 11;
 
-void showPhoto(benchmark::State& state) {
-    Scene scene(int(state.range(0)), int(state.range(1)));
-    scene.photo();  // the first photo allocates the reused bitmaps
-    for (auto _ : state) scene.photo();
-}
-
-// One read-back of a render target of the screen's size and one 25 x 25 box blur of that size.
-void readBackAndBlur(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    Scene scene(w, h);
-    SDL_Texture* target =
-        SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    engine::BitmapData bitmap(w, h, false);
-    for (auto _ : state) {
+// The floor of a photo: one read-back of a render target of the screen's size and one 25 x 25 box blur of
+// that size, with the target and the bitmap kept from one to the next as the show screen keeps its own.
+struct ReadBackAndBlur {
+    Scene& scene;
+    SDL_Texture* target;
+    engine::BitmapData bitmap;
+    explicit ReadBackAndBlur(Scene& s)
+        : scene(s),
+          target(SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width,
+                                   s.height)),
+          bitmap(s.width, s.height, false) {}
+    ~ReadBackAndBlur() { SDL_DestroyTexture(target); }
+    void operator()() {
         SDL_SetRenderTarget(scene.renderer, target);
         SDL_RenderReadPixels(scene.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bitmap.mutablePixels().data(),
-                             w * 4);
+                             scene.width * 4);
         SDL_SetRenderTarget(scene.renderer, nullptr);
         bitmap.applyBoxBlur(dressup::ShowScreen::BACKDROP_BLUR, dressup::ShowScreen::BACKDROP_BLUR);
-        benchmark::DoNotOptimize(bitmap.mutablePixels().data());
     }
-    SDL_DestroyTexture(target);
+};
+
+// The mean ms of `times` calls.
+double meanMs(int times, const std::function<void()>& fn) {
+    const auto start = benchsupport::Clock::now();
+    for (int i = 0; i < times; ++i) fn();
+    return benchsupport::msSince(start) / times;
 }
 
 // A camera that always has its next frame ready, so that every processed frame does the full work.
@@ -155,67 +162,48 @@ protected:
 
 constexpr int MASK_W = 300, MASK_H = 380;
 
-void cameraFaceFrame(benchmark::State& state) {
-    Scene scene(540, 960);
-    auto camera = runtime::make<ReadyCamera>();
-    auto video =
-        dressup::CameraVideo::createWithMask(runtime::make<engine::BitmapData>(MASK_W, MASK_H), camera);
-    video->faceTexture()->root()->deviceTexture(scene.renderer);
-    for (auto _ : state) {
-        // Two application frames: one skipped, one processed.
-        runtime::frameEvents().dispatchEventWith(runtime::ENTER_FRAME);
-        runtime::frameEvents().dispatchEventWith(runtime::ENTER_FRAME);
-    }
-    video->dispose();
+// Two application frames of the camera face: one skipped, one processed.
+void cameraFaceFrames() {
+    runtime::frameEvents().dispatchEventWith(runtime::ENTER_FRAME);
+    runtime::frameEvents().dispatchEventWith(runtime::ENTER_FRAME);
 }
-
-void plainCopy(benchmark::State& state) {
-    std::vector<std::uint32_t> from(std::size_t(MASK_W) * MASK_H, 0xFF102030u), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-    }
-}
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> meanMs;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                meanMs[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-    }
-};
 
 }  // namespace
 
-BENCHMARK(showPhoto)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
-BENCHMARK(readBackAndBlur)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
-BENCHMARK(cameraFaceFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainCopy)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     runtime::capabilities().language = "zh-CN";  // no logo: the pipeline does not depend on it
     registerAtlas("promotion", "giftbox_0001");
     registerAtlas("logo", "moviex instance_0001");
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
     for (const auto& [w, h] : SCREENS) {
-        const std::string args = std::to_string(w) + "/" + std::to_string(h);
-        const double value = collector.meanMs["showPhoto/" + args],
-                     floor = collector.meanMs["readBackAndBlur/" + args];
-        if (value > 0 && floor > 0)
-            std::printf("bench show_photo_%dx%d value=%.3f floor=%.3f ratio=%.3f goal=1.5\n", w, h, value,
-                        floor, value / floor);
+        Scene scene(w, h);
+        ReadBackAndBlur floor(scene);
+        scene.photo();  // the first photo allocates the reused bitmaps
+        floor();
+        const int times = w > 600 ? 2 : 6;
+        const auto runs = benchsupport::interleave(
+            ROUNDS, [&] { return meanMs(times, [&] { scene.photo(); }); },
+            [&] { return meanMs(times, [&] { floor(); }); });
+        benchsupport::printComparison("show_photo_" + std::to_string(w) + "x" + std::to_string(h), runs, 1.2);
     }
-    const double face = collector.meanMs["cameraFaceFrame"], copy = collector.meanMs["plainCopy"];
-    if (face > 0 && copy > 0)
-        std::printf("bench show_camera_face_%dx%d value=%.4f floor=%.4f ratio=%.2f goal=none\n", MASK_W,
-                    MASK_H, face, copy, face / copy);
+    {
+        Scene scene(540, 960);
+        auto camera = runtime::make<ReadyCamera>();
+        auto video =
+            dressup::CameraVideo::createWithMask(runtime::make<engine::BitmapData>(MASK_W, MASK_H), camera);
+        video->faceTexture()->root()->deviceTexture(scene.renderer);
+        std::vector<std::uint32_t> from(std::size_t(MASK_W) * MASK_H, 0xFF102030u), to(from.size());
+        const auto runs = benchsupport::interleave(
+            ROUNDS, [&] { return meanMs(200, cameraFaceFrames); },
+            [&] {
+                return meanMs(200, [&] {
+                    std::memcpy(to.data(), from.data(), from.size() * 4);
+                    asm volatile("" : : "r"(to.data()) : "memory");
+                });
+            });
+        benchsupport::printComparison(
+            "show_camera_face_" + std::to_string(MASK_W) + "x" + std::to_string(MASK_H), runs, 0);
+        video->dispose();
+    }
     dressup::ShareUtil::clear();
-    benchmark::Shutdown();
     return 0;
 }
