@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config clang clang-format
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-    libpng-dev libjpeg62-turbo-dev libzip-dev zlib1g-dev zip unzip
+    libpng-dev libjpeg62-turbo-dev libwebp-dev libzip-dev zlib1g-dev zip unzip
     nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcli11-dev libcpp-httplib-dev
     librsvg2-dev libmp3lame-dev libv4l-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev valgrind
     fonts-wqy-microhei
 )
 
