@@ -7,7 +7,6 @@
 // Prints the sizes and checks that every way gives the same pixels.
 #include <libdeflate.h>
 #include <webp/decode.h>
-#include <webp/encode.h>
 
 #include <emmintrin.h>
 
@@ -164,27 +163,9 @@ std::vector<Picture> gameAtlases() {
             if (!decoded.ok()) continue;
             Picture p{e.name, std::vector<std::uint8_t>(e.bytes.begin(), e.bytes.end()), {}, decoded.image};
             if (runtime::sniffImageFormat(e.bytes) != runtime::ImageFormat::Png) continue;
-            // The bake's WebP: lossless, exact, the default effort.
-            WebPConfig config;
-            WebPConfigInit(&config);
-            config.lossless = 1;
-            config.exact = 1;
-            config.quality = 75;
-            config.method = 4;
-            WebPPicture picture;
-            WebPPictureInit(&picture);
-            picture.use_argb = 1;
-            picture.width = p.reference.width;
-            picture.height = p.reference.height;
-            WebPPictureImportBGRA(&picture, reinterpret_cast<const std::uint8_t*>(p.reference.pixels.data()),
-                                  p.reference.width * 4);
-            WebPMemoryWriter writer;
-            WebPMemoryWriterInit(&writer);
-            picture.writer = WebPMemoryWrite;
-            picture.custom_ptr = &writer;
-            if (WebPEncode(&config, &picture)) p.webp.assign(writer.mem, writer.mem + writer.size);
-            WebPPictureFree(&picture);
-            WebPMemoryWriterClear(&writer);
+            // The bake's WebP.
+            p.webp =
+                runtime::encodeWebpLossless(p.reference.pixels.data(), p.reference.width, p.reference.height);
             pictures.push_back(std::move(p));
         }
     }

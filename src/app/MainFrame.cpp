@@ -21,7 +21,8 @@ namespace dressup {
 bool MainFrame::prepareType() {
     // A run makes one frame, so "before the first instance" is "before this one"; repeating it per
     // instance keeps frames made by tests after a reset of the resource manager the same as the first.
-    for (const char* ext : {"png", "jpg", "jpeg", "atf"}) ResManager::mapResource(ext, resType<ImageRes>());
+    for (const char* ext : {"png", "jpg", "jpeg", "atf", "webp"})
+        ResManager::mapResource(ext, resType<ImageRes>());
     for (const char* ext : {"zip", "qdr"}) ResManager::mapResource(ext, resType<BundleRes>());
     GameInfo::joyPadEnabled = "0";
     return true;

@@ -1,4 +1,4 @@
-// Decoding PNG and JPEG pictures into 32-bit pixels, and encoding pixels as PNG.
+// Decoding PNG, JPEG and WebP pictures into 32-bit pixels, and encoding pixels as PNG or lossless WebP.
 // Every function here is thread-safe (no shared state): the resource loaders call them on worker threads.
 #pragma once
 
@@ -15,11 +15,12 @@ namespace runtime {
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;  ///< false for JPEG and for PNGs without an alpha channel or transparency
+    bool hasAlpha =
+        false;  ///< false for JPEG and for PNGs and WebPs without an alpha channel or transparency
     std::vector<std::uint32_t> pixels;
 };
 
-enum class ImageFormat { Unknown, Png, Jpeg };
+enum class ImageFormat { Unknown, Png, Jpeg, Webp };
 
 /// Limits a decode refuses to exceed: a side longer than maxSide or a pixel buffer larger than maxBytes.
 struct ImageLimits {
@@ -40,12 +41,17 @@ struct ImageResult {
 /// Recognises the format from the first bytes; Unknown for anything else.
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
 
-/// Decodes PNG or JPEG bytes. Fails with an error for unknown formats, broken data and pictures beyond the
-/// limits (checked from the header, before any pixel memory is taken).
+/// Decodes PNG, JPEG or WebP bytes. Fails with an error for unknown formats, broken data and pictures beyond
+/// the limits (checked from the header, before any pixel memory is taken).
 ImageResult decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 
 /// Encodes width * height ARGB8888 pixels (layout as in DecodedImage) as PNG, RGBA when withAlpha, else RGB.
 /// Returns the file bytes, or an empty vector when the size is invalid or encoding fails.
 std::vector<std::uint8_t> encodePng(const std::uint32_t* pixels, int width, int height, bool withAlpha);
+
+/// Encodes pixels (layout as in DecodedImage) as lossless WebP in exact mode: decoding gives back the very
+/// same pixels, the colour of fully transparent ones included. Empty when the size is invalid or encoding
+/// fails.
+std::vector<std::uint8_t> encodeWebpLossless(const std::uint32_t* pixels, int width, int height);
 
 }  // namespace runtime

@@ -88,6 +88,27 @@ TEST(ImageCodec, APartlyDecodableJpegDecodesWithTheDecodersWarning) {
     EXPECT_NE(half.warning.find("Premature end of JPEG file"), std::string::npos) << half.warning;
 }
 
+TEST(ImageCodec, LosslessWebpGivesBackTheSamePixelsTransparentColoursIncluded) {
+    // Fully transparent pixels keep their colour (atlas pages are compared pixel for pixel after baking).
+    const std::vector<std::uint32_t> pixels = {0xFFFF0000u, 0x8000FF00u, 0x000000FFu,
+                                               0x00123456u, 0x40ABCDEFu, 0xFFFFFFFFu};
+    auto webp = runtime::encodeWebpLossless(pixels.data(), 3, 2);
+    ASSERT_FALSE(webp.empty());
+    EXPECT_EQ(runtime::sniffImageFormat(webp), runtime::ImageFormat::Webp);
+    auto r = runtime::decodeImage(webp);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.image.width, 3);
+    EXPECT_EQ(r.image.height, 2);
+    EXPECT_TRUE(r.image.hasAlpha);
+    EXPECT_EQ(r.image.pixels, pixels);
+
+    const std::vector<std::uint32_t> opaque(64, 0xFF204060u);
+    auto solid = runtime::decodeImage(runtime::encodeWebpLossless(opaque.data(), 8, 8));
+    ASSERT_TRUE(solid.ok()) << solid.error;
+    EXPECT_FALSE(solid.image.hasAlpha);
+    EXPECT_EQ(solid.image.pixels, opaque);
+}
+
 TEST(ImageCodec, RefusesBrokenUnknownAndOversizedPictures) {
     const std::vector<std::uint32_t> px(5000, 0xFF000000u);
     auto wide = runtime::encodePng(px.data(), 5000, 1, false);
@@ -95,6 +116,9 @@ TEST(ImageCodec, RefusesBrokenUnknownAndOversizedPictures) {
     auto truncatedJpeg = std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 200);
     auto png = runtime::encodePng(px.data(), 50, 50, true);
     auto truncatedPng = std::vector<std::uint8_t>(png.begin(), png.begin() + 40);
+    auto webp = runtime::encodeWebpLossless(px.data(), 50, 50);
+    auto truncatedWebp = std::vector<std::uint8_t>(webp.begin(), webp.begin() + 30);
+    auto wideWebp = runtime::encodeWebpLossless(px.data(), 5000, 1);
     runtime::ImageLimits tight;
     tight.maxBytes = 32 * 32 * 4;
 
@@ -108,8 +132,11 @@ TEST(ImageCodec, RefusesBrokenUnknownAndOversizedPictures) {
         {"over memory bound", jpeg, tight, "memory bound"},
         {"truncated jpeg", truncatedJpeg, {}, "broken JPEG"},
         {"truncated png", truncatedPng, {}, "broken PNG"},
-        {"text", {'h', 'e', 'l', 'l', 'o'}, {}, "not a PNG or JPEG"},
-        {"empty", {}, {}, "not a PNG or JPEG"},
+        {"truncated webp", truncatedWebp, {}, "broken WebP"},
+        {"too wide webp", wideWebp, {}, "exceeds 4096"},
+        {"webp over memory bound", webp, tight, "memory bound"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, {}, "not a PNG, JPEG or WebP"},
+        {"empty", {}, {}, "not a PNG, JPEG or WebP"},
     };
     for (const auto& c : cases) {
         auto r = runtime::decodeImage(c.bytes, c.limits);
@@ -123,6 +150,8 @@ TEST(ImageCodec, EncodeRejectsInvalidSize) {
     std::uint32_t p = 0;
     EXPECT_TRUE(runtime::encodePng(&p, 0, 1, true).empty());
     EXPECT_TRUE(runtime::encodePng(nullptr, 1, 1, true).empty());
+    EXPECT_TRUE(runtime::encodeWebpLossless(&p, 1, 0).empty());
+    EXPECT_TRUE(runtime::encodeWebpLossless(nullptr, 1, 1).empty());
 }
 
 }  // namespace

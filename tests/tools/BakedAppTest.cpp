@@ -56,7 +56,7 @@ TEST(BakedApp, EveryLevelBundlePassesTheCatalogueCheck) {
         EXPECT_TRUE(textures.count("hero")) << dir;
         EXPECT_EQ(bake::describe(bake::validateCatalogue(catalogue, textures)), "") << dir;
         for (const bake::ZipMember& m : members) {
-            if (m.name.ends_with("txt.png")) {
+            if (m.name.ends_with("txt.webp") || m.name.ends_with("txt.png")) {
                 EXPECT_TRUE(m.stored) << dir << " " << m.name;
             }
         }

@@ -8,6 +8,7 @@
 #include "common/ZipWriter.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 #include <pugixml.hpp>
 
 #include <array>
@@ -33,6 +34,23 @@ std::map<std::string, bake::ZipMember> membersByName(const std::vector<std::uint
     return byName;
 }
 
+bake::Image decodeWebp(const std::vector<std::uint8_t>& bytes) {
+    int w = 0, h = 0;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) return bake::Image(0, 0);
+    bake::Image image(w, h);
+    WebPDecodeRGBAInto(bytes.data(), bytes.size(), image.rgba.data(), image.rgba.size(), w * 4);
+    return image;
+}
+
+TEST(LevelBundle, AtlasPagesAreLosslessWebpThatKeepEveryPixel) {
+    // Colours under fully transparent pixels survive too: a page is the packer's pixels exactly.
+    bake::Image page(3, 2);
+    page.rgba = {255, 0,  0,  255, 0,   255, 0,   128, 0,   0,   255, 0,
+                 18,  52, 86, 0,   171, 205, 239, 64,  255, 255, 255, 255};
+    const auto webp = bake::encodeWebpLossless(page);
+    EXPECT_EQ(decodeWebp(webp).rgba, page.rgba);
+}
+
 }  // namespace
 
 TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
@@ -44,7 +62,7 @@ TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
     const auto order = bake::readZip(level.bundle);
     ASSERT_EQ(order.front().name, "_g");
     EXPECT_FALSE(members.at("_g").stored);
-    EXPECT_TRUE(members.at("itemstxt.png").stored);
+    EXPECT_TRUE(members.at("itemstxt.webp").stored);
     EXPECT_FALSE(members.at("itemsalt.xml").stored);
 
     const auto& g = members.at("_g").bytes;
@@ -70,7 +88,7 @@ TEST(LevelBundle, PlacesCroppedPicturesRelativeToTheCroppedHero) {
     pugi::xml_document atlas;
     const auto& xml = members.at("itemsalt.xml").bytes;
     ASSERT_TRUE(atlas.load_buffer(xml.data(), xml.size()));
-    EXPECT_STREQ(atlas.child("TextureAtlas").attribute("imagePath").value(), "itemstxt.png");
+    EXPECT_STREQ(atlas.child("TextureAtlas").attribute("imagePath").value(), "itemstxt.webp");
     std::map<std::string, std::array<int, 2>> sizes;
     for (const pugi::xml_node sub : atlas.child("TextureAtlas").children("SubTexture")) {
         EXPECT_TRUE(sub.attribute("frameX").empty())
@@ -147,8 +165,7 @@ TEST(LevelBundle, GeneratedIconsOfAnyCategoryLengthFitTheNarrowStrip) {
         if (c.card > 80) {
             // The large card's body is drawn inset, so that neighbours 72 apart stand clear of each other
             // although each picture shows at 76 units.
-            const auto& png = members.at("itemstxt.png").bytes;
-            const bake::Image page = bake::decodePng(png);
+            const bake::Image page = decodeWebp(members.at("itemstxt.webp").bytes);
             const int x = region.attribute("x").as_int(), y = region.attribute("y").as_int();
             const int mid = c.card / 2;
             EXPECT_EQ(page.pixel(x + 4, y + mid)[3], 0) << "transparent margin";
@@ -288,7 +305,7 @@ TEST(Qdrpack, RefusesABrokenLevelUnlessAllowedAndListsBundles) {
     EXPECT_TRUE(fs::exists(root / "out" / "bg.jpg"));
 
     EXPECT_EQ(run(qdrpack + "--list " + bundle.string(), output), 0);
-    EXPECT_NE(output.find("itemstxt.png"), std::string::npos) << output;
+    EXPECT_NE(output.find("itemstxt.webp"), std::string::npos) << output;
     EXPECT_NE(output.find("hero 280x1000"), std::string::npos) << output;
     fs::remove_all(root);
 }

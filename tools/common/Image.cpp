@@ -1,11 +1,11 @@
-// Pixel operations and the PNG/JPEG encoders of the bake (libpng's simplified interface, libjpeg); pictures
-// are read with the game's decoder (runtime/ImageCodec.h).
+// Pixel operations and the PNG/JPEG/WebP encoders of the bake (libpng's simplified interface, libjpeg,
+// libwebp); pictures are read with the game's decoder (runtime/ImageCodec.h).
 #include "common/Image.h"
 
 #include <png.h>
 
 #include <jpeglib.h>
-
+#include <webp/encode.h>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -60,6 +60,35 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
         throw std::runtime_error(std::string("PNG encoding failed: ") + png.message);
     }
     bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> encodeWebpLossless(const Image& image) {
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        throw std::runtime_error("WebP encoding failed: the library's version does not match");
+    config.lossless = 1;
+    config.exact = 1;
+    // On the game's atlases this effort decodes fastest (a third of libpng's time) at about 70 % of the PNG
+    // bytes, encoding in half the default effort's time.
+    config.quality = 0;
+    config.method = 4;
+    picture.use_argb = 1;
+    picture.width = image.width;
+    picture.height = image.height;
+    if (!WebPPictureImportRGBA(&picture, image.rgba.data(), image.width * 4))
+        throw std::runtime_error("WebP encoding failed: out of memory");
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool ok = WebPEncode(&config, &picture) != 0;
+    const int error = picture.error_code;
+    WebPPictureFree(&picture);
+    std::vector<std::uint8_t> bytes(writer.mem, writer.mem + (ok ? writer.size : 0));
+    WebPMemoryWriterClear(&writer);
+    if (!ok) throw std::runtime_error("WebP encoding failed: error " + std::to_string(error));
     return bytes;
 }
 

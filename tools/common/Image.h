@@ -44,6 +44,10 @@ void blit(Image& dst, const Image& src, int x, int y);
 /// PNG file bytes (RGBA). Throws std::runtime_error when encoding fails.
 std::vector<std::uint8_t> encodePng(const Image& image);
 
+/// Lossless WebP file bytes in exact mode (the colour under fully transparent pixels is kept, so decoding
+/// gives back the same pixels). Throws std::runtime_error when encoding fails.
+std::vector<std::uint8_t> encodeWebpLossless(const Image& image);
+
 /// JPEG file bytes; transparent pixels are laid over white. Throws std::runtime_error when encoding fails.
 std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality);
 

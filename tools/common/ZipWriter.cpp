@@ -42,7 +42,8 @@ void fill(zip_t* archive, const std::string& name, const std::vector<std::uint8_
 
 bool isStoredMember(const std::string& name) {
     const std::string n = lower(name);
-    return endsWith(n, ".png") || endsWith(n, ".jpg") || endsWith(n, ".jpeg") || endsWith(n, ".mp3");
+    return endsWith(n, ".png") || endsWith(n, ".webp") || endsWith(n, ".jpg") || endsWith(n, ".jpeg") ||
+           endsWith(n, ".mp3");
 }
 
 void ZipWriter::add(const std::string& name, std::vector<std::uint8_t> bytes) {

@@ -10,7 +10,8 @@
 
 namespace bake {
 
-/// True for member names whose content is already compressed (.png, .jpg, .jpeg, .mp3), which are stored.
+/// True for member names whose content is already compressed (.png, .webp, .jpg, .jpeg, .mp3), which are
+/// stored.
 bool isStoredMember(const std::string& name);
 
 class ZipWriter {

@@ -110,6 +110,10 @@ void finish(const std::shared_ptr<Session>& session) {
 
 }  // namespace
 
+bool QdrParser::isAtlasImage(const std::string& name) {
+    return name != _g::NAME && (endsWith(name, "txt.png") || endsWith(name, "txt.webp"));
+}
+
 void QdrParser::reset() {
     callback = nullptr;
     queued = 0;
@@ -123,8 +127,7 @@ void QdrParser::parse(std::vector<runtime::ZipEntry> entries, std::function<void
     // Everything is checked before anything is registered, so a malformed bundle leaves no trace.
     std::set<std::string> images;
     for (const auto& e : entries)
-        if (e.name != _g::NAME && !endsWith(e.name, "alt.xml") && endsWith(e.name, "txt.png"))
-            images.insert(e.name);
+        if (!endsWith(e.name, "alt.xml") && isAtlasImage(e.name)) images.insert(e.name);
     std::vector<AtlasDescription> atlases;
     for (const auto& e : entries) {
         if (e.name == _g::NAME) {
@@ -179,7 +182,7 @@ void QdrParser::parse(std::vector<runtime::ZipEntry> entries, std::function<void
                 session->registered.push_back(region);
                 session->regions.push_back(region);
             }
-        } else if (endsWith(e.name, "txt.png")) {
+        } else if (isAtlasImage(e.name)) {
             auto image = runtime::make<AltasRes>(e.name, std::move(e.bytes));
             session->registered.push_back(image);
             ++queued;

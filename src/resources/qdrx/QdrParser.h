@@ -1,7 +1,7 @@
 // The level bundle's parser: classifies every entry of an opened bundle by its name and registers it ("_g"
-// the catalogue, "...alt.xml" atlas descriptions, "...txt.png" atlas images, anything else into the file
-// list), and calls back once the last atlas image has been built. Its state is program-wide, so one bundle
-// is parsed at a time. UI thread only.
+// the catalogue, "...alt.xml" atlas descriptions, "...txt.png" and "...txt.webp" atlas images, anything
+// else into the file list), and calls back once the last atlas image has been built. Its state is
+// program-wide, so one bundle is parsed at a time. UI thread only.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,10 @@ namespace dressup {
 class QdrParser {
 public:
     QdrParser() = delete;
+
+    /// Whether an entry name is an atlas image's: "...txt.png" (PNG, as level makers write them) or
+    /// "...txt.webp" (lossless WebP, as the bake writes them; the content decides the decoder either way).
+    static bool isAtlasImage(const std::string& name);
 
     /// The completion callback of the bundle being parsed.
     static std::function<void()> callback;
