@@ -1,7 +1,8 @@
 // Twenty visits of a baked level, each entered from a stand-in map scene, loaded to its game screen and
 // left through the level's own way back (the pop that disposes it): the time one visit takes on virtual
 // frames, and the process memory before the first visit, after the first and after the twentieth, with the
-// registry size and the live texture count, which must come back to their values before the first visit.
+// registry size and the live texture count, which must come back after every visit to their values after the
+// first (which keeps the decoded GUI package for the run: one texture, no registered resource).
 // Prints "bench level_cycles ..." (the visit time) and "bench level_cycles_memory ..." (resident KB).
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,7 @@ int main() {
         visits.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (visit == 0) {
+            for (int i = 0; i < 60; ++i) app.step();  // animations still running hold what they animate
             rssFirst = residentKb();
             first = footprint();
         }
@@ -154,5 +156,8 @@ int main() {
     engine.reset();
     host.reset();
     runtime::setConsoleEcho(true);
-    return before.registered == after.registered && before.textures == after.textures ? 0 : 1;
+    return first.registered == after.registered && first.textures == after.textures &&
+                   before.registered == after.registered
+               ? 0
+               : 1;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,29 @@ void decodeOrDie(std::span<const std::uint8_t> bytes, const std::string& what) {
     }
 }
 
-// Reading, unzipping and decoding the level's seven files, one after another on this thread.
-double sequentialFloor(const std::string& level) {
+// The same pixels as PNG (the runtime's encoder) for every picture of a bundle stored in another format.
+std::map<std::string, runtime::Bytes>& pngVersions() {
+    static std::map<std::string, runtime::Bytes> versions;
+    return versions;
+}
+
+const runtime::Bytes& asPng(const runtime::ZipEntry& e) {
+    auto& versions = pngVersions();
+    auto it = versions.find(e.name);
+    if (it == versions.end()) {
+        auto r = runtime::decodeImage(e.bytes);
+        it = versions
+                 .emplace(e.name, runtime::encodePng(r.image.pixels.data(), r.image.width, r.image.height,
+                                                     r.image.hasAlpha))
+                 .first;
+    }
+    return it->second;
+}
+
+// Reading, unzipping and decoding the level's seven files, one after another on this thread. With `libpng`
+// the bundles' pictures are decoded from PNG whatever their stored format (the floor of the PNG bundles the
+// game had), else as stored.
+double sequentialFloor(const std::string& level, bool libpng) {
     const auto start = Clock::now();
     for (const std::string& bundle : {level + "/work.qdr", std::string(dressup::DressupScene::GUI_BUNDLE)}) {
         auto file = runtime::Files::readApp(bundle);
@@ -81,8 +103,11 @@ double sequentialFloor(const std::string& level) {
             std::printf("bench level_entry: %s: %s\n", bundle.c_str(), error.c_str());
             std::exit(1);
         }
-        for (const auto& e : *entries)
-            if (isPicture(e.name)) decodeOrDie(e.bytes, e.name);
+        for (const auto& e : *entries) {
+            if (!isPicture(e.name)) continue;
+            const bool convert = libpng && runtime::sniffImageFormat(e.bytes) != runtime::ImageFormat::Png;
+            decodeOrDie(convert ? asPng(e) : e.bytes, e.name);
+        }
     }
     for (const char* picture : {"bg.jpg", "idea.png", "headmask.png"}) {
         auto file = runtime::Files::readApp(level + "/" + picture);
@@ -113,7 +138,8 @@ int benchInProcess() {
         return 1;
     }
     const std::string level = largestLevel();
-    const double floorFirst = sequentialFloor(level);
+    const double floorFirst = sequentialFloor(level, true);
+    sequentialFloor(level, false);
     const double first = visit(harness, level);
     if (first < 0) {
         std::printf("bench level_entry: the level %s did not load\n", level.c_str());
@@ -127,15 +153,20 @@ int benchInProcess() {
             failed = failed || ms < 0;
             return ms;
         },
-        [&] { return sequentialFloor(level); });
+        [&] { return sequentialFloor(level, true); });
     if (failed) {
         std::printf("bench level_entry: a visit of %s did not load\n", level.c_str());
         return 1;
     }
     benchsupport::printComparison("level_entry_push_to_ready", runs, ENTRY_GOAL);
+    const auto fast = benchsupport::interleave(
+        ROUNDS, [&] { return visit(harness, level); }, [&] { return sequentialFloor(level, false); });
+    benchsupport::printComparison("level_entry_push_to_ready_vs_stored_formats", fast, 0);
     std::printf(
         "  level %s, the largest bundle; the first visit of the process %.1f ms (floor %.1f ms); the floor "
-        "reads, unzips and decodes work.qdr, %s, bg.jpg, idea.png and headmask.png on one thread\n",
+        "reads, unzips and decodes work.qdr, %s, bg.jpg, idea.png and headmask.png on one thread (first "
+        "line: "
+        "the bundles' pictures as PNG through libpng; second: as stored, WebP atlases through libwebp)\n",
         level.c_str(), first, floorFirst, dressup::DressupScene::GUI_BUNDLE);
     return 0;
 }
@@ -240,7 +271,7 @@ int benchTap() {
             building = int(figures["building"]);
             return figures["tap_to_ready"];
         },
-        [&] { return sequentialFloor(level); });
+        [&] { return sequentialFloor(level, true); });
     for (double v : runs.value)
         if (v < 0) {
             std::printf("bench level_entry_from_tap: the game run failed (run with --tap-run to see why)\n");

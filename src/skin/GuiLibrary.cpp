@@ -59,10 +59,15 @@ Ref<engine::DisplayObject> GuiLibrary::create(const std::string& path) {
     return state().builder->build(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+bool GuiLibrary::holds(const std::string& path) {
+    return state().builder && state().current && getAssetManager(path) == state().current;
+}
+
 void GuiLibrary::clear() {
     for (auto& [path, set] : state().assetManagerDic) set->dispose();
     state().assetManagerDic.clear();
     state().current = nullptr;
+    state().builder = nullptr;
 }
 
 Ref<BundledAssetMgr> GuiLibrary::getAssetManager(const std::string& path) {

@@ -34,6 +34,8 @@ public:
     /// A new display object of the current package named by the text after the last "/", or null (no such
     /// object, or no package loaded).
     static Ref<engine::DisplayObject> create(const std::string& path);
+    /// Whether the current package was loaded out of the bundle at `path` and is ready to create objects.
+    static bool holds(const std::string& path);
     /// Releases every loaded asset set.
     static void clear();
     /// Records the set under the path and makes a new builder from it (its bytes named guiName). Throws

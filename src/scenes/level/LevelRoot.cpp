@@ -18,6 +18,9 @@ namespace dressup {
 
 namespace {
 
+// The files a level loads at once: its bundle, the GUI bundle and its three pictures.
+constexpr int LEVEL_FILES = 5;
+
 std::string orDefault(std::string value, const char* fallback) {
     return value.empty() ? std::string(fallback) : value;
 }
@@ -72,8 +75,10 @@ std::vector<LevelRoot::Step> LevelRoot::loadSteps() {
 
 LevelRoot::Step LevelRoot::resourceStep(const std::string& path) {
     return {path, [this, path](std::function<void()> done) {
+                // Slots for all of the level's files, so that none waits for another to decode.
                 ResManager::getResAsync(
-                    path, [this, path, done, alive = std::weak_ptr<bool>(alive_)](Ref<Res> res) {
+                    path,
+                    [this, path, done, alive = std::weak_ptr<bool>(alive_)](Ref<Res> res) {
                         if (alive.expired() || phase_ != Phase::Loading) {
                             // Arrived after the level was left: it was registered after the mark, so it goes
                             // too.
@@ -83,15 +88,20 @@ LevelRoot::Step LevelRoot::resourceStep(const std::string& path) {
                         if (auto* image = dynamic_cast<ImageRes*>(res.get()))
                             pictures_.emplace_back(path, image->bitmapData);
                         done();
-                    });
+                    },
+                    ResManager::DEFAULT_LOADER, nullptr, LEVEL_FILES);
             }};
 }
 
 LevelRoot::Step LevelRoot::guiStep(const std::string& path) {
     return {path, [this, path](std::function<void()> done) {
+                if (GuiLibrary::holds(path)) {
+                    done();
+                    return;
+                }
                 GuiLibrary::load(path, [this, path, done, alive = std::weak_ptr<bool>(alive_)] {
                     if (alive.expired() || phase_ != Phase::Loading) {
-                        GuiLibrary::clear();
+                        // The package is whole and stays for the next level; the bundle's files go.
                         ResManager::removeRes(path);
                         return;
                     }
@@ -118,31 +128,43 @@ void LevelRoot::beginLoading() {
                 fail(*failed, "it could not be loaded");
         });
     steps_ = loadSteps();
-    runStep(0);
+    stepDone_.assign(steps_.size(), false);
+    // One more than the steps until every one has started: a step may complete at once (a registered path).
+    pending_ = steps_.size() + 1;
+    loadingPath_ = steps_.empty() ? std::string() : steps_.front().path;
+    for (std::size_t i = 0; i < steps_.size() && phase_ == Phase::Loading; ++i) {
+        auto start = steps_[i].start;  // a copy: a failure inside may clear the steps
+        start([this, i] { stepDone(i); });
+    }
+    if (phase_ == Phase::Loading && --pending_ == 0) finishLoading();
 }
 
-void LevelRoot::runStep(std::size_t index) {
-    if (phase_ != Phase::Loading) return;
-    if (index >= steps_.size()) {
-        finishLoading();
-        return;
-    }
-    loadingPath_ = steps_[index].path;
-    loadingGui_ = loadingPath_ == resPath_;
-    // A copy: the step may complete at once (a registered path), and the next step replaces loadingPath_.
-    auto start = steps_[index].start;
-    start([this, index] { runStep(index + 1); });
+void LevelRoot::stepDone(std::size_t index) {
+    if (phase_ != Phase::Loading || index >= stepDone_.size() || stepDone_[index]) return;
+    stepDone_[index] = true;
+    loadingPath_.clear();
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        if (!stepDone_[i]) {
+            loadingPath_ = steps_[i].path;
+            break;
+        }
+    if (--pending_ == 0) finishLoading();
 }
 
 bool LevelRoot::failureConcernsStep(const std::string& failedPath) const {
-    if (failedPath == loadingPath_ || failedPath == ResManager::getAbsoluteURL(loadingPath_)) return true;
-    // The package's own files are fetched out of the opened bundle while the GUI step waits.
-    return loadingGui_ && !GuiLibrary::resPath.empty() && failedPath.starts_with(GuiLibrary::resPath);
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (stepDone_[i]) continue;
+        const std::string& path = steps_[i].path;
+        if (failedPath == path || failedPath == ResManager::getAbsoluteURL(path)) return true;
+        // The package's own files are fetched out of the opened bundle while the GUI step waits.
+        if (path == resPath_ && !GuiLibrary::resPath.empty() && failedPath.starts_with(GuiLibrary::resPath))
+            return true;
+    }
+    return false;
 }
 
 void LevelRoot::finishLoading() {
     loadingPath_.clear();
-    loadingGui_ = false;
     stopListening();
     Ref<GameScreen> screen;
     try {
@@ -180,7 +202,6 @@ void LevelRoot::startGame(GameScreen& screen) {
 void LevelRoot::fail(const std::string& path, const std::string& why) {
     phase_ = Phase::Failed;
     loadingPath_.clear();
-    loadingGui_ = false;
     stopListening();
     runtime::console("LEVEL: " + path + ": " + why + "; the level stops loading");
     dispatchEventWith(LOAD_FAILED, true, path);
@@ -201,7 +222,6 @@ void LevelRoot::dispose() {
     engine::Sprite::dispose();
     releaseDialog<HowToPlay>();
     releaseDialog<CustomAlert>();
-    GuiLibrary::clear();
     // Without a mark of its own the root loaded nothing, and an older mark is not this level's.
     if (marked_) ResManager::removeToLastMark();
     marked_ = false;

@@ -1,11 +1,15 @@
 // The sprite inside a level scene that loads the level and holds its game screen. Once on the stage it
-// marks the resource registry and loads, one file after the other, the level bundle, the GUI package and
-// the level's three pictures; then it builds the game screen and the level's two dialogs, announces
-// "gameReady" on the native stage and switches the screen to its game mode. Disposing it releases
-// everything the level loaded since the mark and clears the GUI library.
+// marks the resource registry and starts loading, all at once so that their reading and decoding overlap,
+// the level bundle, the GUI package and the level's three pictures; once every one is there it builds the
+// game screen and the level's two dialogs, announces "gameReady" on the native stage and switches the
+// screen to its game mode. Disposing it releases everything the level loaded since the mark.
+//
+// The GUI package is the same for every level: once loaded it stays decoded in the GUI library for the
+// rest of the run (its textures belong to the library, not to the level's registry range), and the next
+// level's GUI step completes at once. GuiLibrary::clear() drops it.
 //
 // The resource manager calls no requester back for a file it could not load; the root listens for the
-// manager's "resourceFailed" of the file its chain waits for, stops there, logs the file and dispatches
+// manager's "resourceFailed" of any file it still waits for, stops there, logs the file and dispatches
 // LOAD_FAILED (bubbling, the path as text) for its host to offer a way back. UI thread only.
 #pragma once
 
@@ -47,24 +51,23 @@ public:
     const std::string& qdrPath() const { return qdrPath_; }
     const std::string& assetPath() const { return assetPath_; }
     Phase phase() const { return phase_; }
-    /// The file the chain waits for now; empty when it is not loading.
+    /// The first file (in step order) still loading; empty when it is not loading.
     const std::string& loadingPath() const { return loadingPath_; }
     /// The game screen, once built.
     GameScreen* gameScreen() const { return screen_.get(); }
 
-    /// Disposes the sprite with the game screen, the level's dialogs, clears the GUI library and releases
-    /// every resource registered since this root's mark. Safe to call more than once.
+    /// Disposes the sprite with the game screen and the level's dialogs and releases every resource
+    /// registered since this root's mark (the GUI library keeps its package). Safe to call more than once.
     void dispose() override;
     const char* typeName() const override { return "LevelRoot"; }
 
 protected:
-    /// One link of the load chain: the file it waits for, and how it starts (calling `done` when the file
-    /// is ready).
+    /// One file of the load: its path, and how its loading starts (calling `done` when the file is ready).
     struct Step {
         std::string path;
         std::function<void(std::function<void()> done)> start;
     };
-    /// The chain of this root: bundle, GUI package, background, hint picture, head mask.
+    /// The files of this root: bundle, GUI package, background, hint picture, head mask.
     virtual std::vector<Step> loadSteps();
     /// Builds the game screen once every step is done (throws what the components' binding throws).
     virtual Ref<GameScreen> buildScreen();
@@ -73,14 +76,15 @@ protected:
 
     /// A step that requests the path from the resource manager and keeps what arrives.
     Step resourceStep(const std::string& path);
-    /// A step that loads the GUI package out of the bundle at the path.
+    /// A step that loads the GUI package out of the bundle at the path, or completes at once when the GUI
+    /// library holds it from an earlier level.
     Step guiStep(const std::string& path);
     /// The decoded picture loaded for a path by resourceStep, or null.
     Ref<engine::BitmapData> picture(const std::string& path) const;
 
 private:
     void beginLoading();
-    void runStep(std::size_t index);
+    void stepDone(std::size_t index);
     void finishLoading();
     void fail(const std::string& path, const std::string& why);
     bool failureConcernsStep(const std::string& failedPath) const;
@@ -89,8 +93,9 @@ private:
     std::string resPath_, qdrPath_, assetPath_;
     Phase phase_ = Phase::Waiting;
     std::vector<Step> steps_;
+    std::vector<bool> stepDone_;
+    std::size_t pending_ = 0;
     std::string loadingPath_;
-    bool loadingGui_ = false;
     bool marked_ = false;
     std::vector<std::pair<std::string, Ref<engine::BitmapData>>> pictures_;
     Ref<GameScreen> screen_;

@@ -4,6 +4,7 @@
 
 #include "LevelFixture.h"
 #include "dressup/screen/GameScreen.h"
+#include "resources/ResLoader.h"
 #include "resources/qdrx/Qdrx.h"
 #include "runtime/Notifications.h"
 #include "scenes/level/StandaloneRoot.h"
@@ -35,6 +36,12 @@ protected:
         tap(confirm ? static_cast<engine::DisplayObject&>(*alert->okButton) : *alert->cancelButton);
         steps(60);
     }
+    /// Enters a level, waits for it to be ready and goes back to the map.
+    void visitOnce(const std::string& folder) {
+        DressupScene* scene = enterAndLoad(folder);
+        ASSERT_NE(scene, nullptr) << folder;
+        answerGoBack(*scene, true);
+    }
 };
 
 TEST_F(LevelSceneTest, ALevelLoadsItsFilesAfterTheMarkAndUncoversOneSecondAfterGameReady) {
@@ -54,8 +61,10 @@ TEST_F(LevelSceneTest, ALevelLoadsItsFilesAfterTheMarkAndUncoversOneSecondAfterG
     EXPECT_EQ(root->assetPath(), LEVEL_3);
     EXPECT_EQ(root->qdrPath(), std::string(LEVEL_3) + "/work.qdr");
     EXPECT_EQ(root->resPath(), "assets/res.zip");
-    // On the stage at once, so the chain has begun with the mark.
+    // On the stage at once, so the loading has begun with the mark, every file at the same time.
     EXPECT_EQ(root->phase(), LevelRoot::Phase::Loading);
+    EXPECT_EQ(root->loadingPath(), root->qdrPath());
+    EXPECT_EQ(dressup::ResLoader::getInstance(ResManager::DEFAULT_LOADER)->resLoadingList.size(), 5u);
     EXPECT_EQ(ResManager::markPosition(), logBefore);
     EXPECT_FALSE(map->visible());
 
@@ -87,6 +96,7 @@ TEST_F(LevelSceneTest, ALevelLoadsItsFilesAfterTheMarkAndUncoversOneSecondAfterG
 }
 
 TEST_F(LevelSceneTest, DecliningTheConfirmKeepsTheLevelAndConfirmingReturnsToTheMapReleasingIt) {
+    visitOnce(LEVEL_1);  // the GUI package stays from the first level on
     const Footprint before = footprint();
     DressupScene* scene = enterAndLoad(LEVEL_3);
     ASSERT_NE(scene, nullptr);
@@ -107,17 +117,25 @@ TEST_F(LevelSceneTest, DecliningTheConfirmKeepsTheLevelAndConfirmingReturnsToThe
     EXPECT_TRUE(map->visible());
     EXPECT_TRUE(hold->isDisposed());
     EXPECT_EQ(CustomAlert::instance, nullptr);
-    EXPECT_EQ(dressup::GuiLibrary::getAssetManager("assets/res.zip"), nullptr);
+    EXPECT_TRUE(dressup::GuiLibrary::holds("assets/res.zip"));
+    EXPECT_FALSE(ResManager::resList.contains("assets/res.zip"));
     hold = nullptr;  // the textures live as long as anything holds the disposed tree
     EXPECT_EQ(footprint(), before);
 }
 
-TEST_F(LevelSceneTest, TwentyVisitsGiveBackEverythingTheyLoaded) {
+TEST_F(LevelSceneTest, TwentyVisitsGiveBackEverythingTheyLoadedButTheGuiPackageOfTheFirst) {
+    const Footprint empty = footprint();
+    visitOnce(LEVEL_3);
+    // What the first visit keeps for the run: the decoded GUI package (its atlas texture), nothing else.
     const Footprint before = footprint();
+    EXPECT_EQ(before.registered, empty.registered);
+    EXPECT_EQ(before.textures, empty.textures + 1);
     for (int visit = 0; visit < 20; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit + 1));
         DressupScene* scene = enterAndLoad(visit % 2 ? LEVEL_1 : LEVEL_3);
         ASSERT_NE(scene, nullptr);
+        // The kept package serves the level: its bundle is not read again.
+        ASSERT_FALSE(ResManager::resList.contains("assets/res.zip"));
         ASSERT_GT(footprint().registered, before.registered);
         ASSERT_GT(footprint().textures, before.textures);
         answerGoBack(*scene, true);
@@ -143,7 +161,8 @@ TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGo
          [](auto& level, auto&) { std::filesystem::remove(level / "headmask.png"); }},
         {"missing GUI bundle", "",
          [](auto&, auto& app) {
-             // The application's assets folder without res.zip.
+             // A first run's level, before any package was loaded, in an assets folder without res.zip.
+             dressup::GuiLibrary::clear();
              const auto baked = std::filesystem::read_symlink(app / "assets");
              std::filesystem::remove(app / "assets");
              std::filesystem::create_directories(app / "assets");
@@ -152,13 +171,14 @@ TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGo
                      std::filesystem::create_symlink(entry.path(), app / "assets" / entry.path().filename());
          }},
     };
-    const Footprint before = footprint();
+    visitOnce(LEVEL_1);  // the package is held: no GUI load is still running when a level fails
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = "BROKEN-" + std::to_string(++n);
         makeLevel(folder, LEVEL_3,
                   [&](const std::filesystem::path& level) { c.spoil(level, appDir.path()); });
+        const Footprint before = footprint();
         const std::string failed = *c.failedFile ? folder + c.failedFile : "assets/res.zip";
 
         auto& scene = enter(folder);
@@ -219,6 +239,11 @@ TEST_F(LevelSceneTest, TheStandaloneRootBuildsFromTheEmbeddedPicturesWithoutLeve
     standalone->removeFromParent();
     standalone->dispose();
     standalone = nullptr;
+    // The GUI package stays decoded for the next level: its atlas is the one texture left.
+    EXPECT_TRUE(dressup::GuiLibrary::holds("assets/res.zip"));
+    EXPECT_EQ(footprint().registered, before.registered);
+    EXPECT_EQ(footprint().textures, before.textures + 1);
+    dressup::GuiLibrary::clear();
     EXPECT_EQ(footprint(), before);
 }
 
