@@ -1,8 +1,11 @@
 // assetbake: turns assets/ into the application folder. Each output is made again only when the hash of its
-// sources (and of this program) differs from the one recorded at its last successful bake.
+// sources (and of this program) differs from the one recorded at its last successful bake. The parts run
+// side by side on a few threads: first the levels, the sounds and the GUI bundle, then what needs the
+// sounds (the main module and the click sound).
 #include "assetbake/Bakes.h"
 #include "common/Hash.h"
 #include "common/Level.h"
+#include "common/Parallel.h"
 #include "common/Svg.h"
 #include "common/ZipWriter.h"
 
@@ -14,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -47,10 +51,12 @@ public:
     }
     bool upToDate(const std::string& part, const std::string& hash,
                   const std::vector<fs::path>& outputs) const {
+        std::lock_guard lock(mutex_);
         return hashes_.value(part, "") == hash &&
                std::all_of(outputs.begin(), outputs.end(), [](const fs::path& f) { return fs::exists(f); });
     }
     void record(const std::string& part, const std::string& hash) {
+        std::lock_guard lock(mutex_);
         hashes_[part] = hash;
         const std::string text = hashes_.dump(1);
         writeFile(file_, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -59,14 +65,17 @@ public:
 private:
     fs::path file_;
     nlohmann::json hashes_;
+    mutable std::mutex mutex_;
 };
 
 struct Baker {
     fs::path assets, app, cache, font;
-    unsigned threads = 2;
+    unsigned threads = 2;  ///< threads within a part
+    unsigned parts = 4;    ///< parts baked at the same time
     std::string toolHash;
     std::vector<std::string> errors;
     int made = 0, current = 0;
+    std::mutex mutex;  // guards errors, made, current and the console
 
     /// Runs `make` for a part unless its sources are unchanged; errors are collected, not thrown.
     void part(const std::string& name, const std::vector<fs::path>& inputs, const std::string& extra,
@@ -76,6 +85,7 @@ struct Baker {
         for (const fs::path& f : inputs) hasher.addFile(f, assets);
         const std::string hash = hasher.hex();
         if (cacheFile.upToDate(name, hash, outputs)) {
+            std::lock_guard lock(mutex);
             ++current;
             return;
         }
@@ -83,12 +93,19 @@ struct Baker {
         try {
             make();
             cacheFile.record(name, hash);
-            ++made;
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::lock_guard lock(mutex);
+            ++made;
             std::cout << "bake: " << name << " (" << static_cast<int>(s * 1000) << " ms)\n" << std::flush;
         } catch (const std::exception& e) {
+            std::lock_guard lock(mutex);
             errors.push_back(e.what());
         }
+    }
+
+    /// Runs the tasks on up to `parts` threads and waits for them all (a part collects its own errors).
+    void runTogether(const std::vector<std::function<void()>>& tasks) const {
+        bake::parallelFor(tasks.size(), parts, [&](std::size_t i) { tasks[i](); });
     }
 };
 
@@ -122,6 +139,8 @@ int bakeApplication(Baker& b) {
     BakeCache cache(b.cache);
     fs::create_directories(b.app);
 
+    std::vector<std::function<void()>> independent;
+
     // Levels.
     const fs::path hero = b.assets / "hero" / "hero.svg";
     std::vector<bake::LevelEntry> levels;
@@ -137,16 +156,18 @@ int bakeApplication(Baker& b) {
         std::vector<fs::path> inputs = bake::filesBelow(dir);
         inputs.push_back(hero);
         const fs::path out = b.app / entry.guid;
-        b.part("level " + dir.filename().string(), inputs, entry.guid,
-               {out / "work.qdr", out / "bg.jpg", out / "idea.png", out / "headmask.png"}, cache, [&] {
-                   bake::LevelOptions options;
-                   options.hero = hero;
-                   options.threads = b.threads;
-                   const bake::LevelOutput level = bake::bakeLevel(dir, options);
-                   if (!level.problems.empty()) throw std::runtime_error(bake::describe(level.problems));
-                   writeFile(out / "work.qdr", level.bundle);
-                   for (const auto& [name, bytes] : level.files) writeFile(out / name, bytes);
-               });
+        independent.push_back([&b, &cache, dir, entry, inputs, out, hero] {
+            b.part("level " + dir.filename().string(), inputs, entry.guid,
+                   {out / "work.qdr", out / "bg.jpg", out / "idea.png", out / "headmask.png"}, cache, [&] {
+                       bake::LevelOptions options;
+                       options.hero = hero;
+                       options.threads = b.threads;
+                       const bake::LevelOutput level = bake::bakeLevel(dir, options);
+                       if (!level.problems.empty()) throw std::runtime_error(bake::describe(level.problems));
+                       writeFile(out / "work.qdr", level.bundle);
+                       for (const auto& [name, bytes] : level.files) writeFile(out / name, bytes);
+                   });
+        });
     }
     // Folders of levels that no longer exist (a GUID changed or a level was removed).
     for (const auto& e : fs::directory_iterator(b.app)) {
@@ -157,7 +178,6 @@ int bakeApplication(Baker& b) {
     }
 
     // Sounds, rendered into the cache.
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sounds;
     std::vector<fs::path> scores;
     for (const fs::path& f : bake::filesBelow(b.assets / "sounds")) {
         if (f.extension() == ".json") scores.push_back(f);
@@ -165,26 +185,39 @@ int bakeApplication(Baker& b) {
     for (const fs::path& score : scores) {
         const std::string name = score.stem().string();
         const fs::path mp3 = b.cache / "sounds" / (name + ".mp3");
-        b.part("sound " + name, {score}, "", {mp3}, cache, [&] { writeFile(mp3, bake::bakeSound(score)); });
+        independent.push_back([&b, &cache, name, score, mp3] {
+            b.part("sound " + name, {score}, "", {mp3}, cache,
+                   [&] { writeFile(mp3, bake::bakeSound(score)); });
+        });
     }
+
+    // GUI bundle.
+    independent.push_back([&b, &cache] {
+        b.part("gui package", bake::filesBelow(b.assets / "gui"), "", {b.app / "assets" / "res.zip"}, cache,
+               [&] {
+                   writeFile(b.app / "assets" / "res.zip", bake::bakeGuiBundle(b.assets / "gui", b.threads));
+               });
+    });
+    b.runTogether(independent);
+
+    // What needs the sounds: the click sound beside the GUI bundle, the others in the main module.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sounds;
     std::vector<fs::path> soundFiles;
+    std::vector<std::function<void()>> dependent;
     for (const fs::path& score : scores) {
         const std::string name = score.stem().string();
         const fs::path mp3 = b.cache / "sounds" / (name + ".mp3");
         if (!fs::exists(mp3)) continue;
         if (name == "menu_button_click") {
-            b.part("menu button click", {score}, "", {b.app / "assets" / "menu_button_click.mp3"}, cache,
-                   [&] { writeFile(b.app / "assets" / "menu_button_click.mp3", readFile(mp3)); });
+            dependent.push_back([&b, &cache, score, mp3] {
+                b.part("menu button click", {score}, "", {b.app / "assets" / "menu_button_click.mp3"}, cache,
+                       [&] { writeFile(b.app / "assets" / "menu_button_click.mp3", readFile(mp3)); });
+            });
         } else {
             sounds.emplace_back(name, readFile(mp3));
             soundFiles.push_back(score);
         }
     }
-
-    // GUI bundle.
-    b.part("gui package", bake::filesBelow(b.assets / "gui"), "", {b.app / "assets" / "res.zip"}, cache, [&] {
-        writeFile(b.app / "assets" / "res.zip", bake::bakeGuiBundle(b.assets / "gui", b.threads));
-    });
 
     // Main module.
     std::vector<fs::path> mainInputs = bake::filesBelow(b.assets / "main");
@@ -192,9 +225,12 @@ int bakeApplication(Baker& b) {
     for (const fs::path& f : soundFiles) mainInputs.push_back(f);
     std::string levelList;
     for (const auto& l : levels) levelList += l.guid + "\t" + l.intro + "\t" + l.theme + "\n";
-    b.part("main module", mainInputs, levelList, {b.app / "main.dmod"}, cache, [&] {
-        writeFile(b.app / "main.dmod", bake::bakeMainModule(b.assets, sounds, levels, b.threads));
+    dependent.push_back([&] {
+        b.part("main module", mainInputs, levelList, {b.app / "main.dmod"}, cache, [&] {
+            writeFile(b.app / "main.dmod", bake::bakeMainModule(b.assets, sounds, levels, b.threads));
+        });
     });
+    b.runTogether(dependent);
 
     // The program's icon (desktop entry, installed icon, web manifest), at its drawing's size.
     const fs::path icon = b.assets / "icon" / "icon.svg";
@@ -240,12 +276,14 @@ int main(int argc, char** argv) {
     Baker b;
     fs::path preloadCpp;
     b.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    b.parts = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     b.font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     cli.add_option("--assets", b.assets, "the assets/ folder")->required();
     cli.add_option("--app", b.app, "the application folder to fill");
     cli.add_option("--cache", b.cache, "where the bake keeps its hashes and rendered sounds");
     cli.add_option("--font", b.font, "the default font to copy");
-    cli.add_option("-j,--jobs", b.threads, "threads");
+    cli.add_option("-j,--jobs", b.threads, "threads within a part");
+    cli.add_option("--parts", b.parts, "parts baked at the same time");
     cli.add_option("--preload-cpp", preloadCpp, "write the C++ source of the preload animations and stop");
     CLI11_PARSE(cli, argc, argv);
     try {
