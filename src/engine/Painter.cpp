@@ -152,10 +152,16 @@ void Painter::drawQuad(const Rectangle& r, std::uint32_t color, float alpha, Tex
         device = texture->root()->deviceTexture(renderer_);
         if (!device) return;
     }
-    if (device != batchTexture_ || s.blend != batchBlend_) {
+    // An opaque picture drawn opaque covers what lies under it whatever the mode: a plain copy, which the
+    // software renderer does several times faster than a blend.
+    const BlendMode blend =
+        s.blend == BlendMode::Normal && a >= 1 && device && fastPictures && !texture->root()->hasAlpha()
+            ? BlendMode::None
+            : s.blend;
+    if (device != batchTexture_ || blend != batchBlend_) {
         flush();
         batchTexture_ = device;
-        batchBlend_ = s.blend;
+        batchBlend_ = blend;
     }
     const SDL_Color c{static_cast<Uint8>(color >> 16 & 0xFF), static_cast<Uint8>(color >> 8 & 0xFF),
                       static_cast<Uint8>(color & 0xFF), static_cast<Uint8>(std::lround(a * 255))};

@@ -48,6 +48,10 @@ public:
     const char* typeName() const override { return "Image"; }
 
 private:
+    /// Draws only the bands of visible cells of a large, mostly transparent picture into the local rectangle
+    /// `r`; false (nothing drawn) when the picture is not one.
+    bool drawVisibleBands(Painter& painter, const Rectangle& r);
+
     Ref<Texture> texture_;
     bool smoothing_ = true;
 };

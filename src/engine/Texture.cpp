@@ -80,6 +80,7 @@ SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
     if (device_ && deviceRenderer_ == renderer) {
         if (deviceStale_) {
             SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+            mapVisibleCells(bitmap_->pixels().data());
             SDL_SetTextureScaleMode(device_, smoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             deviceStale_ = false;
         }
@@ -104,6 +105,7 @@ SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
         return nullptr;
     }
     SDL_UpdateTexture(device_, nullptr, pixels, pixelWidth_ * 4);
+    mapVisibleCells(pixels);
     SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(device_, smoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     deviceRenderer_ = renderer;
@@ -112,8 +114,31 @@ SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
     return device_;
 }
 
+void ConcreteTexture::mapVisibleCells(const std::uint32_t* pixels) {
+    // Only pictures of a screen's size are worth it: a cell map spares drawing their empty stretches.
+    constexpr long LARGE = 256L * 256L;
+    if (!hasAlpha_ || long(pixelWidth_) * pixelHeight_ < LARGE) return;
+    const int columns = cellColumns();
+    visibleCells_.assign(std::size_t(columns) * cellRows(), false);
+    for (int y = 0; y < pixelHeight_; ++y) {
+        const std::uint32_t* row = pixels + std::size_t(y) * pixelWidth_;
+        const std::size_t cellRow = std::size_t(y / CELL) * columns;
+        for (int x0 = 0; x0 < pixelWidth_; x0 += CELL) {
+            auto cell = visibleCells_[cellRow + x0 / CELL];
+            if (cell) continue;
+            for (int x = x0, end = std::min(x0 + CELL, pixelWidth_); x < end; ++x)
+                if (row[x] >> 24) {
+                    cell = true;
+                    break;
+                }
+        }
+    }
+}
+
 void ConcreteTexture::updateFromSource() {
-    if (device_ && bitmap_) SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+    if (!device_ || !bitmap_) return;
+    SDL_UpdateTexture(device_, nullptr, bitmap_->pixels().data(), pixelWidth_ * 4);
+    mapVisibleCells(bitmap_->pixels().data());
 }
 
 void ConcreteTexture::adoptDeviceTexture(ConcreteTexture& from) {

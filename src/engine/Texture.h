@@ -115,10 +115,19 @@ public:
     /// The source's pixels as ARGB8888 (decoding the kept bytes again if needed); empty when disposed.
     std::vector<std::uint32_t> readSourcePixels() const;
 
+    /// Side in pixels of the square cells of the visibility map.
+    static constexpr int CELL = 32;
+    /// For a large picture with alpha, one flag per CELL x CELL cell (row by row): whether any pixel of it
+    /// is visible. Made at every upload; empty for small or opaque pictures and before the first.
+    const std::vector<bool>& visibleCells() const { return visibleCells_; }
+    int cellColumns() const { return (pixelWidth_ + CELL - 1) / CELL; }
+    int cellRows() const { return (pixelHeight_ + CELL - 1) / CELL; }
+
 private:
     friend class Texture;
     ConcreteTexture(int w, int h, bool hasAlpha, float scale);
     void releaseDevice();
+    void mapVisibleCells(const std::uint32_t* pixels);
 
     int pixelWidth_, pixelHeight_;
     bool hasAlpha_;
@@ -128,6 +137,7 @@ private:
     Ref<BitmapData> bitmap_;
     std::vector<std::uint8_t> encoded_;
     std::vector<std::uint32_t> pending_;  // decoded pixels not yet uploaded (dropped after upload)
+    std::vector<bool> visibleCells_;
     SDL_Texture* device_ = nullptr;
     SDL_Renderer* deviceRenderer_ = nullptr;
     ConcreteTexture* prevLive_ = nullptr;

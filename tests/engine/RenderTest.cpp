@@ -294,4 +294,73 @@ TEST(BitmapData, PixelOperations) {
     EXPECT_THROW(engine::BitmapData(4097, 5), std::invalid_argument);
 }
 
+// Large pictures: a mostly transparent frame is drawn as the bands of its visible cells and an opaque
+// picture as a plain copy. Unscaled they give the very pixels of the plain blended quad. Scaled, the software
+// renderer scales each band on its own from the band's edge, so a pixel may sample a texel or two beside
+// the plain quad's: it matches a pixel at most two away in the plain picture within a few levels, but for
+// a few pixels along the hole's edges (under 0.2 % of the picture).
+TEST_F(Render, LargePicturesDrawnFastGiveThePixelsOfThePlainQuad) {
+    constexpr int SIDE = 600, W = 400, H = 300;
+    auto frame = runtime::make<engine::BitmapData>(SIDE + 100, SIDE, true, 0);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            const bool border = x < 40 || y < 40 || x >= SIDE - 40 || y >= SIDE - 120;
+            if (border)
+                frame->setPixel32(x + 100, y, 0xC0000000u | std::uint32_t(x) << 8 | std::uint32_t(y & 0xFF));
+        }
+    auto opaque = runtime::make<engine::BitmapData>(SIDE, SIDE, false);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) opaque->setPixel32(x, y, 0xFF000000u | std::uint32_t(x * 7 + y));
+    const auto atlas = Texture::fromBitmapData(frame);
+    const auto region = Texture::fromTexture(atlas, {100, 0, SIDE, SIDE});
+    const auto solid = Texture::fromBitmapData(opaque);
+    const auto picture = [&](const Ref<Texture>& texture, float scale, bool fast, int* quads) {
+        auto root = make<Sprite>();
+        root->addChild(make<Quad>(W, H, 0x3366AA));
+        auto image = make<Image>(texture);
+        image->setScale(scale);
+        image->setPosition(scale == 1 ? -100 : 7.5f, scale == 1 ? -200 : 3.25f);
+        root->addChild(image);
+        engine::setFastPictureDrawing(fast);
+        std::vector<engine::RecordedBatch> batches;
+        engine::Painter::recordInto(&batches);
+        auto pixels = engine::renderToPixels(*root, {}, W, H, 0xFF000000u);
+        engine::Painter::recordInto(nullptr);
+        engine::setFastPictureDrawing(true);
+        *quads = 0;
+        for (const auto& b : batches)
+            if (b.texture) *quads += int(b.indices.size() / 6);
+        return pixels;
+    };
+    const auto nearlyTheSame = [&](const std::vector<std::uint32_t>& fast,
+                                   const std::vector<std::uint32_t>& plain) {
+        int off = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool found = false;
+                for (int dy = -2; dy <= 2 && !found; ++dy)
+                    for (int dx = -2; dx <= 2 && !found; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, W - 1), ny = std::clamp(y + dy, 0, H - 1);
+                        const std::uint32_t a = fast[std::size_t(y) * W + x],
+                                            b = plain[std::size_t(ny) * W + nx];
+                        found = true;
+                        for (int shift = 0; shift < 32; shift += 8)
+                            found = found && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <= 6;
+                    }
+                off += !found;
+            }
+        return off;
+    };
+    int plainQuads = 0, fastQuads = 0;
+    EXPECT_EQ(picture(region, 1, true, &fastQuads), picture(region, 1, false, &plainQuads));
+    const auto plain = picture(region, 0.55f, false, &plainQuads);
+    EXPECT_LT(nearlyTheSame(picture(region, 0.55f, true, &fastQuads), plain), W * H / 500);
+    EXPECT_EQ(plainQuads, 1);
+    // Top band, the two sides, the bottom band; the transparent middle is left out.
+    EXPECT_EQ(fastQuads, 4);
+    EXPECT_FALSE(atlas->root()->visibleCells().empty());
+    EXPECT_EQ(picture(solid, 0.55f, true, &fastQuads), picture(solid, 0.55f, false, &plainQuads));
+    EXPECT_TRUE(solid->root()->visibleCells().empty());
+}
+
 }  // namespace
