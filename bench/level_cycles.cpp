@@ -2,7 +2,7 @@
 // left through the level's own way back (the pop that disposes it): the time one visit takes on virtual
 // frames, and the process memory before the first visit, after the first and after the twentieth, with the
 // registry size and the live texture count, which must come back after every visit to their values after the
-// first (which keeps the decoded GUI package for the run: one texture, no registered resource).
+// first (which keeps the decoded GUI package for the run: its atlas textures, no registered resource).
 // Prints "bench level_cycles ..." (the visit time) and "bench level_cycles_memory ..." (resident KB).
 #include <algorithm>
 #include <chrono>

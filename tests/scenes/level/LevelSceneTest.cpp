@@ -36,6 +36,14 @@ protected:
         tap(confirm ? static_cast<engine::DisplayObject&>(*alert->okButton) : *alert->cancelButton);
         steps(60);
     }
+    /// The textures of the GUI package held by the library: one a picture of the bundle.
+    static int guiPackageTextures() {
+        auto set = dressup::GuiLibrary::getAssetManager("assets/res.zip");
+        int pictures = 0;
+        if (set)
+            for (const auto& [name, path] : set->queued()) pictures += path.ends_with(".png") ? 1 : 0;
+        return pictures;
+    }
     /// Enters a level, waits for it to be ready and goes back to the map.
     void visitOnce(const std::string& folder) {
         DressupScene* scene = enterAndLoad(folder);
@@ -126,10 +134,11 @@ TEST_F(LevelSceneTest, DecliningTheConfirmKeepsTheLevelAndConfirmingReturnsToThe
 TEST_F(LevelSceneTest, TwentyVisitsGiveBackEverythingTheyLoadedButTheGuiPackageOfTheFirst) {
     const Footprint empty = footprint();
     visitOnce(LEVEL_3);
-    // What the first visit keeps for the run: the decoded GUI package (its atlas texture), nothing else.
+    // What the first visit keeps for the run: the decoded GUI package (its atlas textures), nothing else.
     const Footprint before = footprint();
     EXPECT_EQ(before.registered, empty.registered);
-    EXPECT_EQ(before.textures, empty.textures + 1);
+    EXPECT_GE(guiPackageTextures(), 1);
+    EXPECT_EQ(before.textures, empty.textures + guiPackageTextures());
     for (int visit = 0; visit < 20; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit + 1));
         DressupScene* scene = enterAndLoad(visit % 2 ? LEVEL_1 : LEVEL_3);
@@ -239,10 +248,10 @@ TEST_F(LevelSceneTest, TheStandaloneRootBuildsFromTheEmbeddedPicturesWithoutLeve
     standalone->removeFromParent();
     standalone->dispose();
     standalone = nullptr;
-    // The GUI package stays decoded for the next level: its atlas is the one texture left.
+    // The GUI package stays decoded for the next level: its atlas pages are the textures left.
     EXPECT_TRUE(dressup::GuiLibrary::holds("assets/res.zip"));
     EXPECT_EQ(footprint().registered, before.registered);
-    EXPECT_EQ(footprint().textures, before.textures + 1);
+    EXPECT_EQ(footprint().textures, before.textures + guiPackageTextures());
     dressup::GuiLibrary::clear();
     EXPECT_EQ(footprint(), before);
 }
