@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         options.networkHoldsTime = config.headless;
         options.width = config.screenWidth;
         options.height = config.screenHeight;
+        options.maxWidth = config.maxScreenWidth;
+        options.maxHeight = config.maxScreenHeight;
         runtime::Application app(options);
         // A window runs on the device's back ends (the sound card); a headless run on the silent ones.
         runtime::startPlatform(config.headless);

@@ -25,12 +25,15 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 std::optional<int> parseCommandLine(int argc, const char* const* argv, runtime::Config& config) {
     CLI::App cli{"Dress-up game"};
     std::vector<std::string> sets;
-    std::string screen = "540x960";
+    std::string screen = "540x960", maxScreen;
     std::uint64_t seed = 0;
     cli.add_option("--app-dir", config.appDir, "Application folder (default: next to the program)");
     cli.add_option("--storage-dir", config.storageDir,
                    "Private storage folder (default: $XDG_DATA_HOME/<id>)");
     cli.add_option("--screen", screen, "Window or headless screen size in pixels, WxH (default 540x960)");
+    cli.add_option("--max-screen", maxScreen,
+                   "Headless: the largest size a script may resize the screen to, WxH (default: the screen's "
+                   "longer side both ways)");
     cli.add_option("--lang", config.language, "Device language, e.g. zh-CN");
     cli.add_option("--os", config.os, "Operating-system name as the runtime reports it");
     cli.add_option("--version-string", config.versionString,
@@ -49,6 +52,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, runtime::
         if (!parseScreen(screen, config.screenWidth, config.screenHeight))
             throw CLI::ValidationError("--screen",
                                        "expected WxH with positive sizes, got \"" + screen + "\"");
+        if (!maxScreen.empty() && !parseScreen(maxScreen, config.maxScreenWidth, config.maxScreenHeight))
+            throw CLI::ValidationError("--max-screen",
+                                       "expected WxH with positive sizes, got \"" + maxScreen + "\"");
         config.sets.clear();
         for (const std::string& s : sets) {
             std::size_t eq = s.find('=');

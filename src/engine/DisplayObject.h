@@ -68,6 +68,10 @@ public:
     /// headless runner match it as well as the name.
     const std::string& part() const { return part_; }
     void setPart(std::string p) { part_ = std::move(p); }
+    /// A touchable object that is not a control of its own (a backdrop that only swallows touches, a
+    /// banner, the heroine's worn layers): the layout check skips it and everything inside it.
+    bool layoutExempt() const { return layoutExempt_; }
+    void setLayoutExempt(bool v) { layoutExempt_ = v; }
 
     /// Width and height of the bounds in the parent's space; setting them sets the scale to match.
     float width() const;
@@ -133,7 +137,7 @@ private:
 
     float x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     float alpha_ = 1;
-    bool visible_ = true, touchable_ = true, disposed_ = false;
+    bool visible_ = true, touchable_ = true, disposed_ = false, layoutExempt_ = false;
     BlendMode blendMode_ = BlendMode::Normal;
     std::string name_;
     std::string part_;

@@ -101,6 +101,8 @@ private:
         explicit Metrics(NativeStage& s) : stage_(s) {}
         void setScaleMode(const std::string& mode) override { stage_.setScaleMode(mode); }
         void setAlign(const std::string& align) override { stage_.setAlign(align); }
+        std::string scaleMode() const override { return stage_.scaleMode(); }
+        std::string align() const override { return stage_.align(); }
         int stageWidth() const override { return static_cast<int>(stage_.stageWidth()); }
         int stageHeight() const override { return static_cast<int>(stage_.stageHeight()); }
         int fullScreenWidth() const override { return stage_.fullScreenWidth(); }

@@ -15,6 +15,7 @@
 #include "harness/DevAidsCommands.h"
 #include "harness/FaultCommands.h"
 #include "harness/OutfitCommands.h"
+#include "harness/LayoutCommands.h"
 #include "runtime/AssetVariants.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
@@ -372,6 +373,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
     registerDevAidsCommands(runner);
     registerFaultCommands(runner);
     registerOutfitCommands(runner);
+    registerLayoutCommands(runner);
 
     runner.registerCommand("engine-demo", [demo](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 0, 0, "engine-demo");

@@ -6,9 +6,11 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
@@ -54,11 +56,15 @@ Application::Application(const ApplicationOptions& options) : options_(options) 
     if (SDL_InitSubSystem(sdlSubsystems_) != 0) throw std::runtime_error(sdlError("RUNTIME: SDL_Init"));
 
     if (options.headless) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        // The surface has room for every size the screen may be resized to; the screen is its top-left part.
+        const int side = std::max(width_, height_);
+        roomWidth_ = std::max(side, options.maxWidth);
+        roomHeight_ = std::max(side, options.maxHeight);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, roomWidth_, roomHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width_, height_, SDL_WINDOW_SHOWN);
+                                   width_, height_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (window_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) {
@@ -164,13 +170,22 @@ void Application::render() {
     SDL_SetRenderTarget(renderer_, nullptr);
     Uint32 bg = options_.background;
     SDL_SetRenderDrawColor(renderer_, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 0xFF);
-    SDL_RenderClear(renderer_);
+    if (surface_) {
+        // Only the screen's part of the headless surface is ever read.
+        const SDL_Rect screen{0, 0, width_, height_};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &screen);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     // A painter may remove renderers while it runs; the copy keeps this frame's list intact.
     std::vector<Renderer> painters = renderers_;
     for (auto& r : painters) guarded("render", [&] { r.paint(renderer_); });
     if (!captures_.empty()) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width_ * 4) !=
+        const SDL_Rect screen{0, 0, width_, height_};
+        if (SDL_RenderReadPixels(renderer_, &screen, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width_ * 4) !=
             0) {
             console(sdlError("RUNTIME: reading the frame back failed"));
             pixels.clear();
@@ -215,10 +230,8 @@ void Application::handleEvent(const SDL_Event& e) {
                 guarded("activate", [&] { native_->setActive(true); });
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 guarded("deactivate", [&] { native_->setActive(false); });
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                width_ = e.window.data1;
-                height_ = e.window.data2;
-            }
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                resized(e.window.data1, e.window.data2);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             guarded("activate", [&] { native_->setActive(true); });
@@ -303,6 +316,32 @@ void Application::handleEvent(const SDL_Event& e) {
             }
             break;
     }
+}
+
+void Application::resized(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+    if (surface_ && (width > roomWidth_ || height > roomHeight_)) {
+        console("RUNTIME: the headless screen has no room for " + std::to_string(width) + "x" +
+                std::to_string(height));
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    guarded("windowResize", [&] {
+        frameEvents().dispatchEventWith(WINDOW_RESIZE, false, WindowSize{width, height});
+    });
+}
+
+bool Application::injectResize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (surface_ && (width > roomWidth_ || height > roomHeight_)) return false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    SDL_PushEvent(&e);
+    return true;
 }
 
 void Application::deliverInput(const InputEvent& event) {

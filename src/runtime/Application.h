@@ -35,6 +35,9 @@ struct ApplicationOptions {
     /// Headless only: each frame first waits (in real time) for the network answers asked for before it,
     /// each at most its transfer time-out, so that virtual time never runs ahead of a server.
     bool networkHoldsTime = false;
+    /// Headless only: the largest size the screen may be resized to (0: the screen's longer side, so that
+    /// the screen can at least be turned).
+    int maxWidth = 0, maxHeight = 0;
 };
 
 class Application {
@@ -103,6 +106,12 @@ public:
     void injectBack();
     /// Queues a move to the foreground (activate) or the background (deactivate).
     void injectActive(bool active);
+    /// Queues a change of the window's size, as SDL reports a window resized or a device turned. Headless,
+    /// the size must fit the screen's room (ApplicationOptions::maxWidth, maxHeight): false otherwise.
+    bool injectResize(int width, int height);
+    /// The room a headless screen can be resized within (the window's own size with a window).
+    int maxWidth() const { return roomWidth_; }
+    int maxHeight() const { return roomHeight_; }
 
 private:
     struct Renderer {
@@ -116,6 +125,7 @@ private:
     void deliverKey(const InputEvent& event);
     void render();
     void pace();
+    void resized(int width, int height);
 
     struct RealClock {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -128,6 +138,8 @@ private:
     ApplicationOptions options_;
     int width_ = 0;
     int height_ = 0;
+    int roomWidth_ = 0,
+        roomHeight_ = 0;  // the headless surface's size; the window's size is width_ x height_
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

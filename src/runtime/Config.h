@@ -13,6 +13,8 @@ struct Config {
     std::string storageDir;  ///< --storage-dir; empty: $XDG_DATA_HOME/<app id>
     int screenWidth = 540;   ///< --screen WxH
     int screenHeight = 960;
+    int maxScreenWidth = 0;  ///< --max-screen WxH (headless resize room; 0: the screen's longer side)
+    int maxScreenHeight = 0;
     std::string language;               ///< --lang; empty: from the machine's preferred locales
     std::string os;                     ///< --os; empty: detected ("Linux 6.1")
     std::string versionString;          ///< --version-string; empty: "LNX 1,0,0,0"

@@ -80,6 +80,13 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
                        [](const Entry& e) { return !e.removed; });
 }
 
+bool EventDispatcher::hasCaptureListener(const std::string& type) const {
+    auto it = lists_.find(type);
+    if (it == lists_.end()) return false;
+    return std::any_of(it->second.entries.begin(), it->second.entries.end(),
+                       [](const Entry& e) { return !e.removed && e.capture; });
+}
+
 bool EventDispatcher::willTrigger(const std::string& type) const {
     for (const EventDispatcher* d = this; d; d = d->bubbleParent())
         if (d->hasEventListener(type)) return true;

@@ -54,6 +54,8 @@ public:
     /// Removes every listener of a type, or every listener at all when the type is empty.
     void removeEventListeners(const std::string& type = {});
     bool hasEventListener(const std::string& type) const;
+    /// Whether a capture-phase listener for the type is registered here.
+    bool hasCaptureListener(const std::string& type) const;
     /// Whether this dispatcher or one it bubbles to listens for the type.
     bool willTrigger(const std::string& type) const;
 

@@ -14,7 +14,14 @@ inline constexpr const char* ENTER_FRAME = "enterFrame";
 /// device (data true) were reset: textures must be restored.
 inline constexpr const char* RENDER_RESET = "renderReset";
 
-/// The dispatcher of "enterFrame" and "renderReset". UI thread.
+/// Dispatched on frameEvents() when the window changed size (resized, or the device turned; the browser's
+/// viewport on the web), with the new size in pixels as data (a WindowSize), before the frame's input.
+inline constexpr const char* WINDOW_RESIZE = "windowResize";
+struct WindowSize {
+    int width = 0, height = 0;
+};
+
+/// The dispatcher of "enterFrame", "renderReset" and "windowResize". UI thread.
 EventDispatcher& frameEvents();
 
 /// The number of the frame running now (1 for the first; 0 before any). The application loop advances it.

@@ -14,6 +14,9 @@ public:
     virtual void setScaleMode(const std::string& mode) = 0;
     /// "TL", "T", "TR", "L", "R", "BL", "B", "BR" or "" (centre): where show-all leaves its bars.
     virtual void setAlign(const std::string& align) = 0;
+    /// The scale mode and alignment in force, so that a measurement can put them back.
+    virtual std::string scaleMode() const = 0;
+    virtual std::string align() const = 0;
     /// The content size (the descriptor's, 480 x 800) under the three scaling modes; the window size in
     /// pixels under "noScale".
     virtual int stageWidth() const = 0;

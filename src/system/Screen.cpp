@@ -1,6 +1,8 @@
 #include "system/Screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace dressup {
 namespace {
@@ -27,7 +29,23 @@ void Screen::initialize(runtime::StageMetrics& stage, bool fullscreen, bool fitL
     if (initialized_) return;
     initialized_ = true;
     Screen::fitLarge = fitLarge;
+    fullscreen_ = fullscreen;
+    baseDesignW_ = designW;
+    baseDesignH_ = designH;
+    measure(stage, fullscreen);
+}
 
+void Screen::remeasure(runtime::StageMetrics& stage) {
+    if (!initialized_) return;
+    const std::string mode = stage.scaleMode(), align = stage.align();
+    designW = baseDesignW_;
+    designH = baseDesignH_;
+    measure(stage, fullscreen_);
+    stage.setScaleMode(mode);
+    stage.setAlign(align);
+}
+
+void Screen::measure(runtime::StageMetrics& stage, bool fullscreen) {
     stage.setScaleMode("exactFit");
     exactWidth = stage.stageWidth();
     exactHeight = stage.stageHeight();
@@ -42,8 +60,19 @@ void Screen::initialize(runtime::StageMetrics& stage, bool fullscreen, bool fitL
     stage.setAlign("TL");
     const int fullWidth = atLeastOne(stage.fullScreenWidth());
     const int fullHeight = atLeastOne(stage.fullScreenHeight());
-    STAGE_WIDTH = fullscreen ? fullWidth : atLeastOne(stage.stageWidth());
-    STAGE_HEIGHT = fullscreen ? fullHeight : atLeastOne(stage.stageHeight());
+    screenWidth = fullscreen ? fullWidth : atLeastOne(stage.stageWidth());
+    screenHeight = fullscreen ? fullHeight : atLeastOne(stage.stageHeight());
+    STAGE_WIDTH = screenWidth;
+    STAGE_HEIGHT = screenHeight;
+    aspectRatio = static_cast<double>(fullWidth) / fullHeight;
+    playArea = {0, 0, double(screenWidth), double(screenHeight)};
+    if (static_cast<double>(STAGE_WIDTH) / STAGE_HEIGHT > WIDEST_ASPECT) {
+        // Landscape and near-square screens: a portrait play area in the middle.
+        STAGE_WIDTH = std::max(1, static_cast<int>(std::lround(STAGE_HEIGHT * WIDEST_ASPECT)));
+        playArea = {std::floor((screenWidth - STAGE_WIDTH) / 2.0), 0, double(STAGE_WIDTH),
+                    double(STAGE_HEIGHT)};
+        aspectRatio = static_cast<double>(STAGE_WIDTH) / STAGE_HEIGHT;
+    }
 
     const double screenRatio = static_cast<double>(STAGE_WIDTH) / STAGE_HEIGHT;
     const bool wider = screenRatio > static_cast<double>(designW) / designH;
@@ -55,9 +84,22 @@ void Screen::initialize(runtime::StageMetrics& stage, bool fullscreen, bool fitL
 
     showAllPort = fitInto(designW, designH, STAGE_WIDTH, STAGE_HEIGHT, Fit::ShowAll);
     noBorderPort = fitInto(designW, designH, STAGE_WIDTH, STAGE_HEIGHT, Fit::NoBorder);
+    showAllPort->x += playArea.x;
+    noBorderPort->x += playArea.x;
     n2aScaleFactor = noBorderPort->width / showAllPort->width;
     a2nScaleFactor = showAllPort->width / noBorderPort->width;
-    aspectRatio = static_cast<double>(fullWidth) / fullHeight;
+}
+
+Rect Screen::visibleStage() {
+    if (!noBorderPort || noBorderPort->width <= 0 || noBorderPort->height <= 0)
+        return {0, 0, double(designW), double(designH)};
+    const Rect& port = *noBorderPort;
+    const double unitsPerPixel = designW / port.width;
+    const double left = std::max(port.x, playArea.x), top = std::max(port.y, playArea.y);
+    const double right = std::min(port.x + port.width, playArea.x + playArea.width);
+    const double bottom = std::min(port.y + port.height, playArea.y + playArea.height);
+    return {(left - port.x) * unitsPerPixel, (top - port.y) * unitsPerPixel,
+            std::max(0.0, right - left) * unitsPerPixel, std::max(0.0, bottom - top) * unitsPerPixel};
 }
 
 BackgroundPlacement Screen::placeBackground(double w, double h, double scaleFactor, double rootX,
@@ -89,6 +131,11 @@ void Screen::resetForTests() {
     fitLarge = true;
     exactWidth = exactHeight = nbWidth = nbHeight = saWidth = saHeight = 1;
     aspectRatio = 0.5625;
+    screenWidth = screenHeight = 1;
+    playArea = {0, 0, 1, 1};
+    fullscreen_ = true;
+    baseDesignW_ = 480;
+    baseDesignH_ = 800;
     initialized_ = false;
 }
 

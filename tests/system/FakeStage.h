@@ -21,7 +21,17 @@ public:
         mode_ = mode;
         calls.push_back("scaleMode " + mode);
     }
-    void setAlign(const std::string& align) override { calls.push_back("align " + align); }
+    void setAlign(const std::string& align) override {
+        align_ = align;
+        calls.push_back("align " + align);
+    }
+    std::string scaleMode() const override { return mode_; }
+    std::string align() const override { return align_; }
+    /// The window changes size (a resize or a turn).
+    void resize(int windowWidth, int windowHeight) {
+        windowWidth_ = windowWidth;
+        windowHeight_ = windowHeight;
+    }
     int stageWidth() const override { return mode_ == "noScale" ? windowWidth_ : contentWidth_; }
     int stageHeight() const override { return mode_ == "noScale" ? windowHeight_ : contentHeight_; }
     int fullScreenWidth() const override { return windowWidth_; }
@@ -31,7 +41,7 @@ public:
 
 private:
     int windowWidth_, windowHeight_, contentWidth_, contentHeight_;
-    std::string mode_ = "exactFit";
+    std::string mode_ = "exactFit", align_ = "TL";
 };
 
 }  // namespace dressup::testing

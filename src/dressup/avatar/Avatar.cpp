@@ -95,8 +95,30 @@ std::string Avatar::layerName(int position) const {
     return layer ? layer->name() : std::string();
 }
 
+std::vector<engine::Rectangle> Avatar::handsAndFeet(const engine::DisplayObject* target) const {
+    engine::DisplayObject* body = heroC ? heroC->getChildByName(HERO_TEXTURE) : nullptr;
+    if (!body) return {};
+    // Palms and feet as fractions of the body picture (its drawing: hands beside the hips, feet at the foot).
+    struct Area {
+        float left, top, right, bottom;
+    };
+    static constexpr Area AREAS[] = {{0.225f, 0.573f, 0.302f, 0.616f},
+                                     {0.698f, 0.573f, 0.775f, 0.616f},
+                                     {0.398f, 0.918f, 0.481f, 0.971f},
+                                     {0.519f, 0.918f, 0.602f, 0.971f}};
+    const engine::Rectangle own = body->getBounds(body);
+    const engine::Matrix toTarget = body->getTransformationMatrix(target);
+    std::vector<engine::Rectangle> out;
+    for (const Area& a : AREAS)
+        out.push_back(
+            toTarget.transformBounds({own.x + a.left * own.width, own.y + a.top * own.height,
+                                      (a.right - a.left) * own.width, (a.bottom - a.top) * own.height}));
+    return out;
+}
+
 void Avatar::addLayer(const Ref<PixelPerfactImage>& layer) {
     addChildAt(layer, layerEnd());
+    layer->setLayoutExempt(true);          // she is dressed here, under the controls around her
     PixelPerfactImage* raw = layer.get();  // the layer owns its listener: no strong reference to itself
     layerListeners_[raw] = layer->addEventListener(engine::TouchEvent::TOUCH, [this, raw](runtime::Event& e) {
         onLayerTouch(raw, static_cast<engine::TouchEvent&>(e));

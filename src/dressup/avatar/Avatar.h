@@ -101,6 +101,10 @@ public:
     /// The layer at a position, or null.
     PixelPerfactImage* layerAt(int position) const;
 
+    /// Where her hands and feet are on the body picture, in the space of `target`; empty before the body is
+    /// there. Overlays placed near her (the tutorial cat) leave these visible.
+    std::vector<engine::Rectangle> handsAndFeet(const engine::DisplayObject* target) const;
+
     /// The dressing sparkle (null before the first dressing) and how many sweep steps run.
     engine::ParticleSystem* sparkle() const { return sparkle_.get(); }
     int runningSweepSteps() const { return static_cast<int>(sweepSteps_.size()); }

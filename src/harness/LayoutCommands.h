@@ -1,0 +1,15 @@
+// The headless runner's layout commands:
+//   layout SCREEN [report]   checks the screen in view (LayoutCheck) and fails naming the screen, the
+//                   window's size and every misplaced control (with "report": only writes them to the
+//                   console);
+//   resize W H      resizes the window (a desktop window dragged, a device turned) and runs the frame that
+//                   takes the new size.
+#pragma once
+
+#include "harness/ScriptRunner.h"
+
+namespace dressup {
+
+void registerLayoutCommands(ScriptRunner& runner);
+
+}  // namespace dressup
