@@ -54,6 +54,7 @@ void AppFrameBase::followStartingActivation() {
 
 AppFrameBase::~AppFrameBase() {
     if (currentFrame == this) currentFrame = nullptr;
+    if (nativeStage_) nativeStage_->removeEventListener(resizeListener_);
     if (auto* app = runtime::NativeApplication::instance())
         for (auto id : nativeAppListeners_) app->removeEventListener(id);
 }
@@ -93,6 +94,12 @@ void AppFrameBase::addedToStageHandler() {
     setupStage();
     initializeAd();
     initializeJoyPad();
+    resizeListener_ = nativeStage_->addEventListener(engine::NativeStage::RESIZE,
+                                                     [this](runtime::Event&) { onScreenResize(); });
+}
+
+void AppFrameBase::onScreenResize() {
+    Screen::remeasure(nativeStage_->metrics());
 }
 
 void AppFrameBase::setupStage() {

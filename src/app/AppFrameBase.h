@@ -51,6 +51,8 @@ protected:
     virtual void onDeactive();
     /// Takes a screenshot and sends it on the debug photo link (debug mode only).
     virtual void getPhotoHandler();
+    /// The window changed size: the screen metrics are measured again; layers above follow them.
+    virtual void onScreenResize();
 
     /// The native stage the frame is on (valid once attached).
     engine::NativeStage& nativeStage() const { return *nativeStage_; }
@@ -63,7 +65,7 @@ private:
     Ref<AdManager> adManager_;
     Ref<engine::NativeStage> nativeStage_;
     std::unique_ptr<DebugPhotoHooks> photoHooks_;
-    runtime::ListenerId addedListener_ = 0;
+    runtime::ListenerId addedListener_ = 0, resizeListener_ = 0;
     std::vector<runtime::ListenerId> nativeAppListeners_;
     bool askingToExit_ = false;  ///< the back key's exit question is open
 };

@@ -38,6 +38,15 @@ void AppFrameGpu::startEngine() {
     engine_->start();
 }
 
+void AppFrameGpu::onScreenResize() {
+    AppFrameBase::onScreenResize();
+    if (!Screen::noBorderPort) return;
+    port_ = *Screen::noBorderPort;
+    if (!engine_) return;
+    engine_->setViewPort({float(port_.x), float(port_.y), float(port_.width), float(port_.height)});
+    engine_->stage().setStageSize(float(Screen::designW), float(Screen::designH));
+}
+
 void AppFrameGpu::onDeactive() {
     AppFrameBase::onDeactive();
     auto* app = runtime::NativeApplication::instance();
@@ -80,8 +89,11 @@ Ref<engine::BitmapData> AppFrameGpu::getScreenBmpdata() {
     auto& native = nativeStage();
     auto bitmap = runtime::make<engine::BitmapData>(native.fullScreenWidth(), native.fullScreenHeight(),
                                                     false, 0xFF000000);
-    Ref<engine::BitmapData> layer = engine_->drawToBitmapData();
-    bitmap->copyPixels(*layer, layer->rect(), {float(port_.x), float(port_.y)});
+    const Rect& play = Screen::playArea;
+    const engine::Rectangle shown{float(play.x), float(play.y), float(play.width), float(play.height)};
+    Ref<engine::BitmapData> layer = engine_->drawToBitmapData(nullptr, shown);
+    const SDL_Rect at = engine_->viewPortPart(shown);
+    bitmap->copyPixels(*layer, layer->rect(), {float(at.x), float(at.y)});
     return bitmap;
 }
 

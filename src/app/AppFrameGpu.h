@@ -35,6 +35,8 @@ protected:
     void addedToStageHandler() override;
     void onActive() override;
     void onDeactive() override;
+    /// The engine's viewport and stage size follow the measured screen; the stage tells its parts.
+    void onScreenResize() override;
     /// The engine layer copied into an opaque black bitmap of the full-screen size.
     Ref<engine::BitmapData> getScreenBmpdata() override;
     virtual void initializeSound() {}

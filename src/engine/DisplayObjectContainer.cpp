@@ -225,6 +225,7 @@ void Stage::setStageSize(float width, float height) {
     width_ = width, height_ = height;
     markRedraw();
     dispatchEventWith("resize");
+    broadcastEventWith(STAGE_RESIZE);
 }
 
 void Stage::setColor(std::uint32_t c) {

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -41,6 +42,11 @@ Engine* Engine::current() {
 }
 
 void Engine::setViewPort(const Rectangle& viewPort) {
+    if (!(viewPort == viewPort_)) {
+        // Fingers down map to other stage points now: what they were doing (a drag) ends here.
+        touches_.cancelTouches(runtime::getTimer());
+        nativeTouchIds_.clear();
+    }
     viewPort_ = viewPort;
     layerValid_ = false;
 }
@@ -195,11 +201,25 @@ void Engine::drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLay
     stage_->clearRedraw();
 }
 
-Ref<BitmapData> Engine::drawToBitmapData(Ref<BitmapData> into) const {
-    const int w = static_cast<int>(std::lround(viewPort_.width)),
-              h = static_cast<int>(std::lround(viewPort_.height));
+SDL_Rect Engine::viewPortPart(std::optional<Rectangle> area) const {
+    if (!area) {
+        const int w = static_cast<int>(std::lround(viewPort_.width)),
+                  h = static_cast<int>(std::lround(viewPort_.height));
+        return {static_cast<int>(std::lround(viewPort_.x)), static_cast<int>(std::lround(viewPort_.y)), w, h};
+    }
+    const int left = static_cast<int>(std::lround(std::max(viewPort_.x, area->x)));
+    const int top = static_cast<int>(std::lround(std::max(viewPort_.y, area->y)));
+    const int right = static_cast<int>(std::lround(std::min(viewPort_.right(), area->right())));
+    const int bottom = static_cast<int>(std::lround(std::min(viewPort_.bottom(), area->bottom())));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+Ref<BitmapData> Engine::drawToBitmapData(Ref<BitmapData> into, std::optional<Rectangle> area) const {
+    const SDL_Rect visible = viewPortPart(area);
+    const int w = visible.w, h = visible.h;
     Matrix m = stageMatrix();
-    m.tx = m.ty = 0;
+    m.tx = area ? viewPort_.x - float(visible.x) : 0;
+    m.ty = area ? viewPort_.y - float(visible.y) : 0;
     const std::uint32_t background = 0xFF000000u | stage_->color();
     if (into && !into->transparent() && into->width() == w && into->height() == h) {
         renderToPixels(*stage_, m, w, h, background, into->mutablePixels().data());

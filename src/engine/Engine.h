@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/BitmapData.h"
 #include "engine/NativeStage.h"
@@ -39,6 +40,7 @@ public:
     DisplayObject* root() const { return root_.get(); }
 
     const Rectangle& viewPort() const { return viewPort_; }
+    /// A viewport that changes (the window resized) ends the touches in progress, as lifting the fingers.
     void setViewPort(const Rectangle& viewPort);
     /// Window pixels per stage unit, horizontally (the density text is drawn at).
     float contentScaleFactor() const;
@@ -74,7 +76,12 @@ public:
     /// offscreen target of the render context. Drawn into `into` and returned as it when that is an opaque
     /// bitmap of the viewport's size (a picture taken again keeps its memory), else into a new bitmap.
     /// Throws std::runtime_error without a render context.
-    Ref<BitmapData> drawToBitmapData(Ref<BitmapData> into = nullptr) const;
+    /// With `area` (window pixels), only that part of the viewport: what the player sees of it, where the
+    /// rounding of a stage size pushes a viewport a pixel past the window.
+    Ref<BitmapData> drawToBitmapData(Ref<BitmapData> into = nullptr,
+                                     std::optional<Rectangle> area = std::nullopt) const;
+    /// The viewport's part inside `area` (window pixels; none: the whole viewport), in whole pixels.
+    SDL_Rect viewPortPart(std::optional<Rectangle> area) const;
 
     TouchProcessor& touchProcessor() { return touches_; }
 

@@ -40,8 +40,10 @@ void NativeStage::setAlign(const std::string& align) {
 }
 
 void NativeStage::setWindowSize(int width, int height) {
+    const bool changed = width != windowWidth_ || height != windowHeight_;
     windowWidth_ = width, windowHeight_ = height;
     layout();
+    if (changed) dispatchEventWith(RESIZE);
 }
 
 void NativeStage::setMultitouchInputMode(const std::string& mode) {

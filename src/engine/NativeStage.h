@@ -54,6 +54,8 @@ public:
     static constexpr const char* TOUCH_BEGIN = "touchBegin";
     static constexpr const char* TOUCH_MOVE = "touchMove";
     static constexpr const char* TOUCH_END = "touchEnd";
+    /// Dispatched on the stage after the window changed size.
+    static constexpr const char* RESIZE = "resize";
 
     /// A stage for content of contentWidth x contentHeight units in a window of windowWidth x windowHeight
     /// pixels; scale mode "noScale", align "TL" until set.
@@ -65,6 +67,7 @@ public:
     /// "TL", "T", "TR", "L", "R", "BL", "B", "BR" or "" (centre); throws std::invalid_argument for others.
     void setAlign(const std::string& align);
     const std::string& align() const { return align_; }
+    /// Follows the window's size; a change dispatches "resize".
     void setWindowSize(int width, int height);
     int windowWidth() const { return windowWidth_; }
     int windowHeight() const { return windowHeight_; }

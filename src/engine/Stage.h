@@ -13,7 +13,11 @@ public:
 
     float stageWidth() const { return width_; }
     float stageHeight() const { return height_; }
-    /// Changes the size and dispatches "resize".
+    /// Broadcast to every object on the stage after its size changed (a window resized, a device turned),
+    /// so that each part lays itself out again from its own listener.
+    static constexpr const char* STAGE_RESIZE = "stageResize";
+
+    /// Changes the size, dispatches "resize" and broadcasts "stageResize".
     void setStageSize(float width, float height);
     /// Background colour, 0xRRGGBB.
     std::uint32_t color() const { return color_; }

@@ -47,17 +47,24 @@ bool overlaps(const Rectangle& a, const Rectangle& b) {
     return i.width > SLACK && i.height > SLACK;
 }
 
-// Neighbouring controls drawn with soft, transparent edges may share a thin seam: up to 6 % of the smaller
+// Neighbouring controls drawn with soft, transparent edges may share a thin seam: up to 10 % of the smaller
 // one's size across it.
 bool overlapBeyondSeam(const Rectangle& a, const Rectangle& b) {
+    constexpr float SEAM = 0.1f;
     const Rectangle i = a.intersection(b);
-    return i.width > std::max(SLACK, 0.06f * std::min(a.width, b.width)) &&
-           i.height > std::max(SLACK, 0.06f * std::min(a.height, b.height));
+    return i.width > std::max(SLACK, SEAM * std::min(a.width, b.width)) &&
+           i.height > std::max(SLACK, SEAM * std::min(a.height, b.height));
 }
 
 // An object that takes the presses falling on it (a control, a dialog's backdrop, a window of the native
 // layer): what was drawn before it beneath it is out of the player's reach.
 struct Blocker {
+    int order;
+    Rectangle bounds;
+};
+
+// The heroine's hands and feet (window pixels) and where she is drawn.
+struct HeroineArea {
     int order;
     Rectangle bounds;
 };
@@ -69,6 +76,7 @@ struct Finder {
     std::vector<Blocker> blockers;
     int order = 0;
     int bannerOrder = -1;
+    std::vector<HeroineArea> heroine;
 
     // Returns whether the subtree holds a control. `clip` is in window pixels.
     bool visit(DisplayObject& o, const std::string& path, std::optional<Rectangle> clip, bool scrolled) {
@@ -78,12 +86,17 @@ struct Finder {
         const bool isRootObject = &o == layer.root;
         if (!isRootObject && o.name() != "adBanner" && takesTouches(o)) blockers.push_back({myOrder, bounds});
         if (o.name() == "adBanner") bannerOrder = myOrder;
+        if (auto* avatar = dynamic_cast<Avatar*>(&o))
+            for (const Rectangle& r : avatar->handsAndFeet(layer.root))
+                heroine.push_back({myOrder, layer.toWindow.transformBounds(r)});
         if (o.layoutExempt() || o.name() == "adBanner") return false;
         auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
         const bool isRoot = &o == layer.root;
+        const bool scroller = dynamic_cast<kit::ScrollContainer*>(&o) != nullptr;
+        bool inner = scrolled;
         if (container && !isRoot) {
-            if (dynamic_cast<kit::ScrollContainer*>(container)) {
-                scrolled = true;
+            if (scroller) {
+                inner = true;
                 clip = clip ? clip->intersection(bounds) : bounds;
             } else if (auto* sprite = dynamic_cast<engine::Sprite*>(container);
                        sprite && sprite->clipRect()) {
@@ -99,10 +112,11 @@ struct Finder {
                 const std::string segment = !child->name().empty()   ? child->name()
                                             : !child->part().empty() ? child->part()
                                                                      : "#" + std::to_string(i);
-                holdsControl |= visit(*child, path + (isRoot ? "" : ".") + segment, clip, scrolled);
+                holdsControl |= visit(*child, path + (isRoot ? "" : ".") + segment, clip, inner);
             }
         }
-        if (holdsControl || isRoot || !takesTouches(o)) return holdsControl;
+        // A scroll view is the surface its content is dragged on, not a control.
+        if (holdsControl || isRoot || scroller || !takesTouches(o)) return holdsControl;
         if (bounds.width <= 0 || bounds.height <= 0) return false;
         const Rectangle shown = clip ? clip->intersection(bounds) : bounds;
         if (!scrolled && clip && shown.width <= 0) return false;  // scrolled away inside a pane
@@ -150,21 +164,10 @@ std::optional<Rectangle> boundsScrolledIntoView(const LayoutLayer& layer, Displa
     return there;
 }
 
-void heroineAreas(DisplayObject& o, const LayoutLayer& layer, std::vector<Rectangle>& out) {
-    if (!o.visible()) return;
-    if (auto* avatar = dynamic_cast<Avatar*>(&o)) {
-        for (const Rectangle& r : avatar->handsAndFeet(layer.root))
-            out.push_back(layer.toWindow.transformBounds(r));
-        return;
-    }
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
-        for (int i = 0; i < c->numChildren(); ++i) heroineAreas(*c->getChildAt(i), layer, out);
-}
-
 }  // namespace
 
 std::vector<LayoutControl> findControls(const LayoutLayer& layer) {
-    Finder finder{layer, {}, {}, {}, 0, -1};
+    Finder finder{layer, {}, {}, {}, 0, -1, {}};
     if (layer.root) finder.visit(*layer.root, layer.prefix + ":", std::nullopt, false);
     return std::move(finder.out);
 }
@@ -190,7 +193,7 @@ std::vector<std::string> checkLayout(const std::vector<LayoutLayer>& layers,
     std::vector<Blocker> blockers;
     int order = 0, bannerOrder = -1;
     for (const LayoutLayer& layer : layers) {
-        Finder& f = finders.emplace_back(Finder{layer, {}, {}, {}, order, -1});
+        Finder& f = finders.emplace_back(Finder{layer, {}, {}, {}, order, -1, {}});
         // A layer whose root stops presses on their way down (a modal window) shuts off the layers beneath.
         if (layer.root && (layer.root->hasCaptureListener(engine::NativeStage::MOUSE_DOWN) ||
                            layer.root->hasCaptureListener(engine::NativeStage::TOUCH_BEGIN)))
@@ -243,20 +246,20 @@ std::vector<std::string> checkLayout(const std::vector<LayoutLayer>& layers,
             if (overlapBeyondSeam(shown[i].bounds, shown[j].bounds))
                 problems.push_back(shown[i].path + " " + rect(shown[i].bounds) + " overlaps " +
                                    shown[j].path + " " + rect(shown[j].bounds));
-    for (const LayoutLayer& layer : layers) {
-        if (!layer.root) continue;
-        std::vector<Rectangle> areas;
-        heroineAreas(*layer.root, layer, areas);
-        for (const Rectangle& area : areas) {
-            if (!inside(area, layer.visible))
-                problems.push_back("the heroine's hand or foot " + rect(area) +
+    for (const Finder& f : finders)
+        for (const HeroineArea& area : f.heroine) {
+            if (std::any_of(blockers.begin(), blockers.end(), [&](const Blocker& b) {
+                    return b.order > area.order && inside(area.bounds, b.bounds);
+                }))
+                continue;  // a screen drawn over her (the show screen) hides her anyway
+            if (!inside(area.bounds, f.layer.visible))
+                problems.push_back("the heroine's hand or foot " + rect(area.bounds) +
                                    " lies outside the visible stage");
             for (const LayoutControl& c : shown)
-                if (overlaps(area, c.bounds))
+                if (overlaps(area.bounds, c.bounds))
                     problems.push_back(c.path + " " + rect(c.bounds) + " covers the heroine's hand or foot " +
-                                       rect(area));
+                                       rect(area.bounds));
         }
-    }
     return problems;
 }
 

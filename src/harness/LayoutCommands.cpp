@@ -1,6 +1,7 @@
 #include "harness/LayoutCommands.h"
 
 #include "harness/LayoutCheck.h"
+#include "dressup/screen/GameScreen.h"
 #include "engine/DisplayHost.h"
 #include "runtime/Console.h"
 #include "system/Screen.h"
@@ -29,6 +30,14 @@ std::vector<LayoutLayer> layoutLayers(runtime::Application& app) {
     return out;
 }
 
+GameScreen* findGameScreen(engine::DisplayObject& o) {
+    if (auto* screen = dynamic_cast<GameScreen*>(&o)) return screen;
+    if (auto* c = dynamic_cast<engine::DisplayObjectContainer*>(&o))
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (GameScreen* found = findGameScreen(*c->getChildAt(i))) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 void registerLayoutCommands(ScriptRunner& runner) {
@@ -46,6 +55,15 @@ void registerLayoutCommands(ScriptRunner& runner) {
         for (const std::string& p : problems) message += "\n    " + p;
         if (!reportOnly) c.fail(message);
         runtime::console("LAYOUT: " + message);
+    });
+
+    runner.registerCommand("gamescreen", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "gamescreen landing|game|show");
+        GameScreen* screen = nullptr;
+        if (engine::Engine* e = engine::Engine::current()) screen = findGameScreen(e->stage());
+        if (!screen) c.fail("no game screen is on the stage");
+        screen->setMode(a[0], screen->scenario);
+        c.step();
     });
 
     runner.registerCommand("resize", [](ScriptContext& c, const std::vector<std::string>& a) {

@@ -1,5 +1,8 @@
 #include "publishing/AdManager.h"
 
+#include "engine/NativeStage.h"
+#include "runtime/Notifications.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -57,11 +60,41 @@ Ref<AdManager> AdManager::create(const std::string& id, const std::string& speci
 
 void AdManager::disableBanner() {
     bannerDisabled = true;
+    runtime::nativeNotifications().dispatchEventWith(BANNER_CHANGE);
 }
 
 void AdManager::enableBanner() {
     bannerDisabled = false;
     runBanner();
+    runtime::nativeNotifications().dispatchEventWith(BANNER_CHANGE);
+}
+
+std::pair<float, float> AdManager::bannerSize(const std::string& type) {
+    if (type == IAB_BANNER) return {468, 60};
+    if (type == IAB_LEADERBOARD) return {728, 90};
+    if (type == IAB_MRECT) return {300, 250};
+    return {320, 50};
+}
+
+std::optional<AdManager::BannerBand> AdManager::bannerBand() {
+    if (bannerDisabled || !GameInfo::bannerAvaliable() || !instance) return std::nullopt;
+    auto* native = dynamic_cast<engine::NativeStage*>(instance->stage());
+    if (!native) return std::nullopt;
+    std::string type = BANNER, v = instance->defaultBannerV;
+    if (auto it = instance->adConfig.find(instance->mode); it != instance->adConfig.end()) {
+        type = it->second.bannerType.value_or(BANNER);
+        if (it->second.bannerV) v = *it->second.bannerV;
+    }
+    if (v.empty()) v = GameInfo::bannerV();
+    const auto [w, h] = bannerSize(type);
+    const float height = h * std::min(1.0f, native->stageWidth() / w);
+    const float top = v == TOP      ? 0
+                      : v == BOTTOM ? native->stageHeight() - height
+                                    : (native->stageHeight() - height) / 2;
+    const engine::Matrix& toWindow = native->contentMatrix();
+    const float windowTop = toWindow.transform(0, top).y,
+                windowBottom = toWindow.transform(0, top + height).y;
+    return BannerBand{windowTop, windowBottom - windowTop};
 }
 
 void AdManager::runBanner(const std::string& bannerH, const std::string& bannerV) {

@@ -46,6 +46,9 @@ public:
     static constexpr const char* SHOW_AD = "showAD";
     static constexpr const char* SHOW_CROSS_PROMOTION = "showCrossPromotion";
     static constexpr double BANNER_DELAY_MS = 500;
+    /// Dispatched on runtime::nativeNotifications() when banners are switched on or off, so that screens
+    /// keep their controls out of the banner's band (bannerBand).
+    static constexpr const char* BANNER_CHANGE = "bannerChange";
     static constexpr double INTERSTITIAL_DELAY_MS = 500;
 
     // ---- class-level ----
@@ -65,6 +68,14 @@ public:
     static void enableBanner();
     static void runBanner(const std::string& bannerH = "", const std::string& bannerV = "");
     static void hideBanner();
+    /// The width and height of a banner of a type word, in native-stage units (320 x 50 for "BANNER").
+    static std::pair<float, float> bannerSize(const std::string& type);
+    /// The band across the whole window that a banner covers while banners are on, in window pixels (its
+    /// top and height), from the configured position and type; none while banners are off or unavailable.
+    struct BannerBand {
+        float top = 0, height = 0;
+    };
+    static std::optional<BannerBand> bannerBand();
     /// For "interst": the manager registered under the id (empty: the managed id) shows an interstitial.
     static void show(const std::string& id = "", const std::string& type = "interst");
     /// The manager registered under the managed id shows its more-games.

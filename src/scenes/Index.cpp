@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/Stage.h"
 #include "resources/WorldMapAssets.h"
 #include "runtime/Console.h"
 #include "scenes/TitleServices.h"
@@ -44,16 +45,39 @@ Index::Index() {
     addChild(play_);
     addChild(more_);
 
-    const auto off = static_cast<float>(verticalOffset(Screen::aspectRatio));
-    background_->setPosition(0, background_->y() + off);
-    title_->setPosition((background_->width() - title_->width()) / 2, 30);
-    more_->setPosition(200, 830 + off);
-    play_->setPosition(300, 660 + off);
+    layout();
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { layout(); });
 
     play_->addEventListener(engine::Button::TRIGGERED, [this](runtime::Event&) { onPlay(); });
     more_->addEventListener(engine::Button::TRIGGERED, [this](runtime::Event&) { onMore(); });
     title::manageMoreButton(*more_);
     title::playTitleMusic(MUSIC);
+}
+
+void Index::layout() {
+    const auto off = static_cast<float>(verticalOffset(Screen::aspectRatio));
+    background_->setPosition(0, off);
+    title_->setScale(1);
+    title_->setPosition((background_->width() - title_->width()) / 2, 30);
+    more_->setPosition(200, 830 + off);
+    play_->setPosition(300, 660 + off);
+
+    // The picture is laid out for 480 units; a narrower stage shows its middle, with everything on it.
+    const float room = static_cast<float>(Screen::designW) / SCALE;
+    const auto fits = [room](const engine::DisplayObject& o) {
+        return o.x() >= 0 && o.x() + o.width() <= room;
+    };
+    // The title picture's edges are soft: a little of them may go past the stage's side.
+    const float titleOver = title_->x() + title_->width() - room;
+    if (fits(*play_) && fits(*more_) && titleOver <= TITLE_SLACK * title_->width()) return;
+    const float shift = std::min(0.0f, (room - background_->width()) / 2);
+    background_->setX(shift);
+    if (title_->width() > room - 2 * NARROW_MARGIN)
+        title_->setScale((room - 2 * NARROW_MARGIN) / title_->width());
+    title_->setPosition((room - title_->width()) / 2, 30);
+    for (engine::Button* button : {play_.get(), more_.get()})
+        button->setX(
+            std::max(NARROW_MARGIN, std::min(button->x() + shift, room - NARROW_MARGIN - button->width())));
 }
 
 void Index::onPlay() {

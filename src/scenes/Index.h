@@ -1,6 +1,8 @@
 // The title scene: the title background, the title picture, Play (pushes the world map) and More (opens
 // the more-games list of the ad service, shown only while cross-promotion is enabled), with the title
 // music. The scene is drawn at 0.625 of its own 768 x 1280 units and moved up on screens wider than 0.6.
+// On a stage too narrow for the picture the composition is centred, the title picture shrinks to the width
+// and the buttons keep inside it; the scene lays itself out again when the stage changes size.
 // UI thread only.
 #pragma once
 
@@ -13,6 +15,10 @@ namespace dressup {
 class Index : public BaseScene {
 public:
     static constexpr float SCALE = 0.625f;
+    /// Room kept at each side on narrow stages, in the scene's own units.
+    static constexpr float NARROW_MARGIN = 24;
+    /// How much of the title picture's width may go past the stage's side before the title is fitted.
+    static constexpr float TITLE_SLACK = 0.05f;
     /// The scene type Play pushes.
     static constexpr const char* WORLD_MAP_SCENE = "WorldMapMap2";
     /// The embedded title music.
@@ -32,6 +38,7 @@ public:
     engine::Button* moreButton() const { return more_.get(); }
 
 private:
+    void layout();
     void onPlay();
     void onMore();
 

@@ -1,6 +1,9 @@
 // Confirmation dialog.
 #include "dressup/dialogs/CustomAlert.h"
 
+#include "dressup/dialogs/DialogPlacement.h"
+#include "engine/Stage.h"
+
 #include "dressup/dialogs/DialogClosing.h"
 #include "engine/Engine.h"
 #include "engine/Stage.h"
@@ -20,6 +23,9 @@ void CustomAlert::describeType(TypeBuilder<CustomAlert>& t) {
 
 void CustomAlert::setUp() {
     instance = Ref<CustomAlert>(this);
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) {
+        if (!DialogClosing::running(*this)) placeDialog(*this, closeButton2.get());
+    });
     const std::string font = fontName.value_or(TTFFont::defaultFont.fontName);
     titleField->setFontName(font);
     contentField->setFontName(font);
@@ -37,6 +43,7 @@ void CustomAlert::show(const std::string& text, const std::string& title, Callba
     }
     Ref<CustomAlert> alert = instance;
     engine->stage().addChild(alert);
+    placeDialog(*alert, alert->closeButton2.get());
     alert->okcallback = std::move(callback);
     alert->setVisible(true);
     alert->listenToButtons();

@@ -25,6 +25,10 @@ void Inventory::setUp() {
     Ref<engine::MovieClip> giftBox = GiftBox::get();
     giftBox->setPosition(GIFT_BOX_X, GIFT_BOX_Y);
     giftBox->setScale(GIFT_BOX_SCALE);
+    // Its picture is wider than the room left of the rows: it moves left until it no longer lies over
+    // them, so a touch on a row always reaches the row.
+    const float overlap = giftBox->x() + giftBox->width() - scrollPane->x();
+    if (overlap > 0) giftBox->setX(giftBox->x() - overlap);
     addChild(giftBox);
 }
 

@@ -1,6 +1,9 @@
 // Instructions dialog.
 #include "dressup/landing/HowToPlay.h"
 
+#include "dressup/dialogs/DialogPlacement.h"
+#include "engine/Stage.h"
+
 #include "dressup/dialogs/DialogClosing.h"
 #include "runtime/Console.h"
 #include "system/TTFFont.h"
@@ -20,6 +23,10 @@ void HowToPlay::describeType(TypeBuilder<HowToPlay>& t) {
 
 void HowToPlay::setUp() {
     instance = Ref<HowToPlay>(this);
+    if (name().empty()) setName("howToPlay");
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) {
+        if (!DialogClosing::running(*this)) placeDialog(*this, closeButton2.get());
+    });
     closeButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onClose(e); });
     const std::string font = fontName.value_or(TTFFont::defaultFont.fontName);
     for (auto* field :
@@ -33,6 +40,7 @@ void HowToPlay::show(engine::DisplayObjectContainer& container) {
         return;
     }
     container.addChild(instance);
+    placeDialog(*instance, instance->closeButton2.get());
 }
 
 void HowToPlay::onClose(runtime::Event& event) {

@@ -1,6 +1,8 @@
 // Landing screen: its three buttons, the first-play flag and the logo.
 #include "dressup/landing/LandingScreen.h"
 
+#include <algorithm>
+
 #include "dressup/landing/HowToPlay.h"
 #include "publishing/AdManager.h"
 #include "publishing/Managed.h"
@@ -47,14 +49,48 @@ void LandingScreen::setUp() {
         runtime::console(std::string("LANDING: no logo: ") + e.what());
         return;
     }
-    dummyLogo->setPosition(LOGO_MARGIN,
-                           static_cast<float>(Screen::H_QUOTA) - dummyLogo->height() - LOGO_MARGIN);
     addChild(dummyLogo);
+    layOut(static_cast<float>(Screen::designW));
+}
+
+void LandingScreen::layOut(float stageWidth) {
+    if (buttonHomes_.empty())
+        for (engine::DisplayObject* b : {static_cast<engine::DisplayObject*>(playButton.get()),
+                                         static_cast<engine::DisplayObject*>(moreButton.get()),
+                                         static_cast<engine::DisplayObject*>(tipsButton.get())})
+            buttonHomes_.emplace_back(b, b->x());
+    float left = stageWidth, right = 0;
+    for (const auto& [button, x] : buttonHomes_) {
+        left = std::min(left, x);
+        right = std::max(right, x + button->width());
+    }
+    const float shift = right > stageWidth - NARROW_MARGIN ? (stageWidth - (left + right)) / 2 : 0;
+    for (const auto& [button, x] : buttonHomes_) button->setX(x + shift);
+    if (dummyLogo) {
+        if (logoScale_ == 0) logoScale_ = dummyLogo->scaleX();
+        dummyLogo->setScale(logoScale_);
+        logoY_ = static_cast<float>(Screen::H_QUOTA) - dummyLogo->height() - LOGO_MARGIN;
+        dummyLogo->setPosition(LOGO_MARGIN, logoY_ - y());
+        // Centred on a narrow stage, the lowest button may reach over the logo: the logo goes below it.
+        if (shift != 0) {
+            float lowest = 0;
+            for (const auto& [button, x] : buttonHomes_)
+                lowest = std::max(lowest, button->y() + button->height());
+            const float logoRight = LOGO_MARGIN + dummyLogo->width();
+            const float overlap = lowest + LOGO_MARGIN - dummyLogo->y();
+            if (overlap > 0 && left + shift < logoRight) {
+                const float scale = std::max(0.4f, (dummyLogo->height() - overlap) / dummyLogo->height());
+                dummyLogo->setScale(logoScale_ * scale);
+                logoY_ = static_cast<float>(Screen::H_QUOTA) - dummyLogo->height() - LOGO_MARGIN;
+                dummyLogo->setPosition(LOGO_MARGIN, logoY_ - y());
+            }
+        }
+    }
 }
 
 void LandingScreen::setY(float y) {
     SkinComponent::setY(y);
-    if (dummyLogo) dummyLogo->setY(dummyLogo->y() - y);
+    if (dummyLogo) dummyLogo->setY(logoY_ - y);
 }
 
 void LandingScreen::onPlay() {

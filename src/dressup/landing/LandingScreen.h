@@ -4,6 +4,9 @@
 // dialog (the local store "vask.qd" remembers it). UI thread only.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "dressup/controls/LabeledPushButton.h"
 #include "engine/MovieClip.h"
 #include "skin/SkinComponent.h"
@@ -20,6 +23,8 @@ public:
     static constexpr const char* STORE = "vask.qd";
     static constexpr const char* FIRST = "first";
     static constexpr float LOGO_MARGIN = 15;
+    /// The least room beside the buttons on a narrow stage.
+    static constexpr float NARROW_MARGIN = 12;
 
     Ref<LabeledPushButton> playButton;
     Ref<LabeledPushButton> moreButton;
@@ -30,6 +35,9 @@ public:
     /// Moves the landing screen; the logo moves the other way, so it keeps its place on screen. (The game
     /// screen moves its landing screen through this.)
     void setY(float y);
+    /// Lays the buttons and the logo out for a stage of this width: the buttons where the skin puts them,
+    /// or centred on a stage too narrow for that; the logo LOGO_MARGIN above the usable height's foot.
+    void layOut(float stageWidth);
 
 protected:
     explicit LandingScreen(SkinSource source) : SkinComponent(std::move(source)) {}
@@ -44,6 +52,8 @@ private:
     static void onTouchBegan(PushButton& button, void (LandingScreen::*handler)(), LandingScreen& screen);
 
     float tipsHomeY_ = 0;
+    float logoY_ = 0, logoScale_ = 0;  // the logo's place on screen, whatever the screen's own y
+    std::vector<std::pair<engine::DisplayObject*, float>> buttonHomes_;
 };
 
 }  // namespace dressup

@@ -4,16 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dressup/controls/BannerRoom.h"
 #include "dressup/items/ItemEvent.h"
 #include "dressup/outfit/OutfitStore.h"
 #include "engine/Engine.h"
 #include "engine/NativeStage.h"
 #include "engine/Stage.h"
 #include "engine/TweenEngine.h"
+#include "publishing/AdManager.h"
 #include "publishing/SdkBridge.h"
 #include "publishing/Tracker.h"
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
+#include "runtime/Notifications.h"
 #include "runtime/Timers.h"
 #include "skin/SoundManager.h"
 #include "system/CallLater.h"
@@ -85,20 +88,7 @@ void GameScreen::setUp() {
     if (splash_) splash_->setName("splash");
     if (title_) title_->setName("title");
 
-    // Cover: the splash as wide as the design area, and at least as high.
-    if (splash_) {
-        splash_->setWidth(static_cast<float>(Screen::designW));
-        splash_->setScaleY(splash_->scaleX());
-        if (splash_->height() < static_cast<float>(Screen::designH))
-            splash_->setHeight(static_cast<float>(Screen::designH));
-        coverScale_ = std::max(splash_->scaleX(), splash_->scaleY());
-    }
-    for (engine::DisplayObject* cover :
-         {static_cast<engine::DisplayObject*>(splash_.get()), static_cast<engine::DisplayObject*>(bg_.get()),
-          static_cast<engine::DisplayObject*>(idea_.get()), window.get()})
-        if (cover) cover->setScale(coverScale_);
-    if (idea_) idea_->setX(0);
-    if (bg_) bg_->setY(bg_->y() + static_cast<float>(hOffset));
+    placeCoverPictures();
 
     landingScreen->setVisible(false);
     if (title_) landingScreen->addChildAt(title_, 0);
@@ -148,6 +138,31 @@ void GameScreen::setUp() {
     });
 }
 
+void GameScreen::placeCoverPictures() {
+    // Cover: the splash as wide as the design area, and at least as high.
+    if (splash_) {
+        splash_->setScale(1);
+        splash_->setWidth(static_cast<float>(Screen::designW));
+        splash_->setScaleY(splash_->scaleX());
+        if (splash_->height() < static_cast<float>(Screen::designH))
+            splash_->setHeight(static_cast<float>(Screen::designH));
+        coverScale_ = std::max(splash_->scaleX(), splash_->scaleY());
+    }
+    for (engine::DisplayObject* cover :
+         {static_cast<engine::DisplayObject*>(splash_.get()), static_cast<engine::DisplayObject*>(bg_.get()),
+          static_cast<engine::DisplayObject*>(idea_.get()), window.get()})
+        if (cover) cover->setScale(coverScale_);
+    if (idea_) idea_->setX(0);
+    if (bg_) bg_->setY(static_cast<float>(hOffset));
+}
+
+void GameScreen::relayout() {
+    hOffset = std::min(0, static_cast<int>(1.0 / (Screen::aspectRatio * 1.6666666666666667) * 800 - 800));
+    placeCoverPictures();
+    if (mode_ == LANDING) landingMode();
+    if (mode_ == GAME && initialized) layout();
+}
+
 void GameScreen::onTouchBegan(engine::DisplayObject& control, void (GameScreen::*handler)()) {
     engine::DisplayObject* target = &control;  // the control owns the listener: no strong reference
     control.addEventListener(TouchEvent::TOUCH, [this, target, handler](runtime::Event& e) {
@@ -163,6 +178,13 @@ GameScreen::Snapshot GameScreen::snapshotOf(const engine::DisplayObject* child) 
 void GameScreen::onFirstStage() {
     inventory->setX(stage()->stageWidth() - INVENTORY_ROOM);
     listenForKeys();
+    snapshotStageWidth_ = stage()->stageWidth();
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { relayout(); });
+    Ref<GameScreen> self(this);
+    bannerListener_ =
+        runtime::nativeNotifications().addEventListener(AdManager::BANNER_CHANGE, [this](runtime::Event&) {
+            if (mode_ == GAME && initialized) layout();
+        });
     for (const auto& child : children()) {
         const engine::Rectangle bounds = child->getBounds(this);
         snapshot_[child.get()] = {child->x(),    child->y(),      bounds.width,
@@ -187,6 +209,7 @@ void GameScreen::setMode(const std::string& mode, const std::string& host) {
 }
 
 void GameScreen::landingMode() {
+    if (engine::Stage* stage = this->stage()) landingScreen->layOut(stage->stageWidth());
     landingScreen->setY(snapshotOf(landingScreen.get()).y + static_cast<float>(hOffset));
     // The cover pictures keep their place on screen while the landing controls move up.
     for (int i = 0; i < 2 && i < landingScreen->numChildren(); ++i)
@@ -196,6 +219,7 @@ void GameScreen::landingMode() {
              settingsButton.get(), soundToggle.get(), ideaButton.get(), resetButton.get(), tools_.get()},
             false);
     settingsButton->_selected = false;  // the flag only: the look stays
+    cat->setVisible(false);             // it belongs to the game: it comes back with game mode
 }
 
 void GameScreen::showMode() {
@@ -283,6 +307,8 @@ bool GameScreen::readCatalogue(const Res& res) {
     gameConfig = catalogue.game;
     if (!catalogue.allows(ReadingStep::PlaceAvatar)) return false;
     model->setPosition(catalogue.avatar.x * static_cast<float>(Screen::a2nScaleFactor), catalogue.avatar.y);
+    avatarX_ = model->x();
+    avatarPlaced_ = true;
     if (!catalogue.allows(ReadingStep::KeepHeadmask)) return false;
     headmask = catalogue.headmask;
     if (!catalogue.allows(ReadingStep::DressDefaults)) return false;
@@ -336,29 +362,124 @@ void GameScreen::layout() {
         inventory->setX(column.x + column.width * (1 - scaleX / column.scaleX) * scaleX);
     }
 
-    if (!modelPositioned) {
-        modelPositioned = true;
-        Snapshot& body = snapshot_[model.get()];
-        if (body.height == 0) body.height = model->height();
-        if (body.width == 0) body.width = model->width();
-        if (body.height > 0) {
-            const float scaleY = body.scaleY * (body.height + offset) / body.height;
-            const float scaleX = body.scaleX * (scaleY / body.scaleY);
-            model->setScaleY(scaleY);
-            model->setScaleX(scaleX);
-            const float newWidth = body.width * scaleX / body.scaleX;
-            model->setX(model->x() + (body.width - newWidth) / 2);
-        }
+    // Relative to the snapshot, so laying out again (a resize) gives the same heroine as the first time.
+    modelPositioned = true;
+    Snapshot& body = snapshot_[model.get()];
+    if (body.height == 0) body.height = model->height() / (model->scaleY() / body.scaleY);
+    if (body.width == 0) body.width = model->width() / (model->scaleX() / body.scaleX);
+    if (body.height > 0) {
+        const float scaleY = body.scaleY * (body.height + offset) / body.height;
+        const float scaleX = body.scaleX * (scaleY / body.scaleY);
+        model->setScaleY(scaleY);
+        model->setScaleX(scaleX);
+        const float newWidth = body.width * scaleX / body.scaleX;
+        if (avatarPlaced_) model->setX(avatarX_ + (body.width - newWidth) / 2);
     }
 
+    fitToStage(offset);
     slideIn();
 
     settingsButton->setVisible(true);
     applySettings();
     if (bg_) bg_->setScale(coverScale_);
-    cat->setPosition(CAT_X, CAT_Y + offset);
+    placeCat(offset);
     placeTools();
     placePalette();
+}
+
+void GameScreen::fitToStage(float offset) {
+    engine::Stage* stage = this->stage();
+    if (!stage) return;
+    const float width = stage->stageWidth(), height = stage->stageHeight();
+    const BannerRoom room = bannerRoom();
+
+    // The column of worn items stays at the right edge of a stage that changed width.
+    inventory->setX(inventory->x() + (width - snapshotStageWidth_));
+
+    // The category column starts below a banner at the top, keeping its proportions.
+    const Snapshot panel = snapshotOf(itemPanel.get());
+    if (room.top > 0 && panel.height > 0) {
+        const float ratio = (panel.height + offset - room.top) / panel.height;
+        itemPanel->setY(panel.y + room.top);
+        itemPanel->setScaleY(panel.scaleY * ratio);
+        itemPanel->setScaleX(panel.scaleX * ratio);
+    } else {
+        itemPanel->setY(panel.y);
+    }
+
+    // The top-right buttons: inside the right edge and below the banner, moved together.
+    const std::initializer_list<engine::DisplayObject*> corner = {settingsButton.get(), soundToggle.get(),
+                                                                  ideaButton.get(), resetButton.get()};
+    float right = 0, top = height;
+    for (engine::DisplayObject* b : corner) {
+        const Snapshot place = snapshotOf(b);
+        right = std::max(right, place.x + place.width);
+        top = std::min(top, place.y + offset);
+    }
+    const float dx = std::min(0.0f, width - EDGE - right);
+    const float dy = room.top > 0 ? std::max(0.0f, room.top + EDGE - top) : 0.0f;
+    for (engine::DisplayObject* b : corner) {
+        const Snapshot place = snapshotOf(b);
+        b->setX(place.x + dx);
+        b->setY(place.y + offset + dy);
+    }
+
+    // The icon strip shrinks to a stage too narrow for it, keeping its side margins and its foot.
+    const Snapshot list = snapshotOf(itemList.get());
+    const engine::Rectangle icons = itemList->getBounds(itemList.get());
+    const float listScale = icons.width > 0 && list.x + icons.right() > width
+                                ? width / (icons.right() + icons.x + 2 * list.x)
+                                : 1.0f;
+    itemList->setScale(list.scaleX * listScale);
+    itemList->setX(list.x);
+    itemList->setY(list.y + offset + (1 - listScale) * icons.bottom() * list.scaleY - room.bottom);
+
+    // The heroine between the two columns where she would stand under one of them.
+    engine::DisplayObject* bodyPicture = model->heroC.get();
+    engine::DisplayObject* columnPicture = inventory->numChildren() > 0 ? inventory->getChildAt(0) : nullptr;
+    if (bodyPicture && columnPicture) {
+        const engine::Rectangle her = bodyPicture->getBounds(this);
+        const float left = itemPanel->getBounds(this).right();
+        const float rightEdge = columnPicture->getBounds(this).x;
+        if (her.width > 0 && (her.x < left || her.right() > rightEdge))
+            model->setX(model->x() + (left + rightEdge) / 2 - (her.x + her.width / 2));
+    }
+}
+
+void GameScreen::placeCat(float offset) {
+    cat->setPosition(CAT_X, CAT_Y + offset);
+    const engine::Rectangle home = cat->getBounds(this);
+    if (home.width <= 0) return;
+    std::vector<engine::Rectangle> avoid = model->handsAndFeet(this);
+    for (engine::DisplayObject* control : {static_cast<engine::DisplayObject*>(itemPanel.get()),
+                                           static_cast<engine::DisplayObject*>(inventory.get()),
+                                           static_cast<engine::DisplayObject*>(itemList.get())})
+        avoid.push_back(control->getBounds(this));
+    auto clear = [&](const engine::Rectangle& at) {
+        for (const engine::Rectangle& area : avoid)
+            if (at.intersection(area).width > 0) return false;
+        return true;
+    };
+    if (clear(home)) return;
+    // The nearest place between the columns, above the icon strip and no higher than half its own height
+    // above its usual place, that leaves her hands and feet and the controls free.
+    const float left = itemPanel->getBounds(this).right();
+    const float right = inventory->getBounds(this).x;
+    const float dxHome = cat->x() - home.x, dyHome = cat->y() - home.y;
+    float best = -1;
+    engine::Point bestAt{};
+    constexpr float STEP = 4;
+    for (float y = home.y; y >= home.y - home.height / 2; y -= STEP)
+        for (float x = left; x + home.width <= right; x += STEP) {
+            const engine::Rectangle at{x, y, home.width, home.height};
+            if (!clear(at)) continue;
+            const float d = std::hypot(at.x - home.x, at.y - home.y);
+            if (best < 0 || d < best) {
+                best = d;
+                bestAt = {at.x, at.y};
+            }
+        }
+    if (best >= 0) cat->setPosition(bestAt.x + dxHome, bestAt.y + dyHome);
 }
 
 void GameScreen::slideIn() {
@@ -511,6 +632,8 @@ void GameScreen::dispose() {
     if (keyStage_) keyStage_->removeEventListener(keyListener_);
     keyStage_ = nullptr;
     keyListener_ = 0;
+    runtime::nativeNotifications().removeEventListener(bannerListener_);
+    bannerListener_ = 0;
     if (stageListener_) removeEventListener(stageListener_);
     stageListener_ = 0;
     SkinComponent::dispose();

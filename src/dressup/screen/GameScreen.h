@@ -67,6 +67,8 @@ public:
     static constexpr float SLIDE_MARGIN = 30, LIST_SLIDE_MARGIN = 100;
     /// Where the tutorial cat sits (its y moves with hOffset).
     static constexpr float CAT_X = 125, CAT_Y = 500;
+    /// The least room between a control and the stage's edge or the banner, where a layout moves it.
+    static constexpr float EDGE = 8;
     /// How long after the reset and show buttons the full-screen advertisement is asked for.
     static constexpr double AD_DELAY_MS = 1000;
 
@@ -215,6 +217,15 @@ private:
     bool readCatalogue(const Res& catalogue);
     void dressDefault(const Catalogue& catalogue, const std::string& name);
     void layout();
+    /// Where the Part's formulas leave controls off a stage of another shape or under the banner: the
+    /// top-right buttons keep inside the right edge and below the banner, the category column starts
+    /// below the banner, the icon strip shrinks to the width, the heroine stands between the columns.
+    void fitToStage(float offset);
+    /// The tutorial cat at the Part's place, or the nearest place that leaves her hands and feet visible.
+    void placeCat(float offset);
+    /// The stage changed size: measures, lays out and places the cover pictures anew, keeping the mode.
+    void relayout();
+    void placeCoverPictures();
     void slideIn();
     void applySettings();
 
@@ -283,7 +294,10 @@ private:
     std::string mode_;
     std::map<const engine::DisplayObject*, Snapshot> snapshot_;
     bool gameListeners_ = false;
-    runtime::ListenerId stageListener_ = 0;
+    runtime::ListenerId stageListener_ = 0, bannerListener_ = 0;
+    float snapshotStageWidth_ = 0;  // the stage's width when the snapshot was taken
+    float avatarX_ = 0;             // the heroine's x as the catalogue placed her
+    bool avatarPlaced_ = false;
     StageListener ideaCloser_;
 
     OutfitHistory history_;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "dressup/controls/BannerRoom.h"
 #include "engine/Engine.h"
 #include "engine/Painter.h"
+#include "engine/Stage.h"
 #include "engine/Texture.h"
 #include "engine/TouchEvent.h"
 #include "publishing/AdManager.h"
@@ -15,6 +17,7 @@
 #include "runtime/Console.h"
 #include "runtime/Timers.h"
 #include "system/Locale.h"
+#include "system/Screen.h"
 #include "system/SystemUtil.h"
 #include "system/TTFFont.h"
 
@@ -167,6 +170,7 @@ void ShowScreen::setUp() {
         stageListener_ = 0;
         layout();
     });
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { layout(); });
 
     giftBox_ = GiftBox::get();
     giftBox_->setPosition(350, 80);
@@ -204,18 +208,56 @@ void ShowScreen::onTouch(runtime::Event& e) {
     if (touch.getTouch(closeButton.get(), engine::TouchPhase::Began)) dispatchEventWith(CLOSE);
 }
 
+engine::Rectangle ShowScreen::contentBounds() const {
+    engine::Rectangle all;
+    bool any = false;
+    for (int i = 0; i < numChildren(); ++i) {
+        const engine::DisplayObject* child = getChildAt(i);
+        if (child == backdrop_.get() || !child->visible()) continue;
+        const engine::Rectangle b = child->getBounds(this);
+        if (b.width <= 0 || b.height <= 0) continue;
+        if (!any) {
+            all = b;
+            any = true;
+            continue;
+        }
+        const float l = std::min(all.x, b.x), t = std::min(all.y, b.y);
+        all = {l, t, std::max(all.right(), b.right()) - l, std::max(all.bottom(), b.bottom()) - t};
+    }
+    return all;
+}
+
 void ShowScreen::layout() {
     engine::Stage* stage = this->stage();
     if (!stage) return;
-    setY(45);
-    const engine::Rectangle bounds = getBounds(stage);
-    if (bounds.bottom() > stage->stageHeight()) setHeight(stage->stageHeight() - bounds.y - 30);
-    setScaleX(scaleY());
-    setX(stage->stageWidth() * (1 - scaleX()) / 2);
+    const float width = stage->stageWidth(), height = stage->stageHeight();
+    const engine::Rectangle own = contentBounds();
+    if (own.width <= 0 || own.height <= 0) return;
+
+    float scale = 1;
+    setScale(1);
+    setY(TOP);
+    if (TOP + own.bottom() > height) scale = (height - (TOP + own.y) - FOOT) / own.height;
+    float x = width * (1 - scale) / 2, y = TOP;
+
+    const BannerRoom room = bannerRoom();
+    const float top = y + scale * own.y, bottom = y + scale * own.bottom();
+    const float left = x + scale * own.x, right = x + scale * own.right();
+    if (left < 0 || right > width || top < room.top + (room.top > 0 ? EDGE : 0) ||
+        bottom > height - room.bottom) {
+        const float above = std::max(top, room.top + EDGE);
+        scale = std::min(
+            {scale, (width - 2 * EDGE) / own.width, (height - room.bottom - FOOT - above) / own.height});
+        x = width / 2 - scale * (own.x + own.width / 2);
+        y = above - scale * own.y;
+    }
+    setScale(scale);
+    setPosition(x, y);
     if (backdrop_) {
         backdrop_->setScaleX(1 / scaleX());
         backdrop_->setScaleY(1 / scaleX());
-        backdrop_->setX(-x() / scaleX());
+        backdrop_->setX(-x / scaleX());
+        backdrop_->setY(-y / scaleY());
     }
 }
 
@@ -228,11 +270,17 @@ void ShowScreen::setContent(engine::DisplayObject*, const engine::Rectangle&) {
     setVisible(false);
     takePhoto();
     setVisible(true);
+    layout();
 }
 
 void ShowScreen::takePhoto() {
     engine::Engine& engine = *engine::Engine::current();
-    screenCopy_ = engine.drawToBitmapData(screenCopy_);
+    // What the player sees: the stage without the pixel its rounding may push past the screen.
+    std::optional<engine::Rectangle> shown;
+    if (Screen::initialized())
+        shown = engine::Rectangle{float(Screen::playArea.x), float(Screen::playArea.y),
+                                  float(Screen::playArea.width), float(Screen::playArea.height)};
+    screenCopy_ = engine.drawToBitmapData(screenCopy_, shown);
     ShareUtil::snap(screenCopy_->clone());
 
     fitPhoto();
@@ -256,8 +304,17 @@ void ShowScreen::fitPhoto() {
     if (!photoBitmap_)
         photoBitmap_ = runtime::make<engine::BitmapData>(PHOTO_WIDTH, PHOTO_HEIGHT, false, 0xFF000000u);
     const float cw = float(screenCopy_->width()), ch = float(screenCopy_->height());
-    const float s = std::max(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
-    drawScaledOpaque(*screenCopy_, s, (PHOTO_WIDTH - s * cw) / 2, (PHOTO_HEIGHT - s * ch) / 2, *photoBitmap_);
+    const float cover = std::max(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
+    const float whole = std::min(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
+    // The whole picture, never cut: where its shape differs from the photo's, a blurred copy that covers
+    // the photo fills the margins beside it.
+    if (cover != whole) {
+        drawScaledOpaque(*screenCopy_, cover, (PHOTO_WIDTH - cover * cw) / 2, (PHOTO_HEIGHT - cover * ch) / 2,
+                         *photoBitmap_);
+        photoBitmap_->applyBoxBlur(BACKDROP_BLUR, BACKDROP_BLUR);
+    }
+    drawScaledOpaque(*screenCopy_, whole, (PHOTO_WIDTH - whole * cw) / 2, (PHOTO_HEIGHT - whole * ch) / 2,
+                     *photoBitmap_);
 }
 
 void ShowScreen::placeBackdrop() {

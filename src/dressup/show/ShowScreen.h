@@ -19,6 +19,9 @@ class ShowScreen : public SkinComponent {
 public:
     static constexpr const char* CLOSE = "close";
     static constexpr int PHOTO_WIDTH = 720, PHOTO_HEIGHT = 1180;
+    /// The screen's place: TOP from the stage's top, ending at least FOOT above its foot, and, where it
+    /// must move, EDGE from the stage's sides and below the banner.
+    static constexpr float TOP = 45, FOOT = 30, EDGE = 8;
     /// The photo's texture scale (360 x 590 units) and its own scale on the screen.
     static constexpr float PHOTO_TEXTURE_SCALE = 2, PHOTO_SCALE = 1.011f;
     /// The backdrop's box blur, in pixels each way, one pass.
@@ -57,7 +60,12 @@ protected:
 private:
     void onButton(PushButton& button, void (*action)());
     void onTouch(runtime::Event& e);
+    /// The Part's placement (45 from the top, ending 30 above the stage's foot, centred); where that leaves
+    /// a control off a narrow stage or under the banner, smaller and centred below the banner instead.
+    /// Runs when the screen reaches the stage, at every photo and when the stage changes size.
     void layout();
+    /// The screen's own pictures and buttons, without the backdrop, in its own space.
+    engine::Rectangle contentBounds() const;
     void takePhoto();
     void fitPhoto();
     void placeBackdrop();

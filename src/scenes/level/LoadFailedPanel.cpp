@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Stage.h"
 #include "system/Locale.h"
 #include "system/TTFFont.h"
 
@@ -37,7 +38,9 @@ LoadFailedPanel::LoadFailedPanel(float width, float height, std::function<void()
 
     auto box = runtime::make<engine::Sprite>();
     box->setName("box");
-    box->setPosition((width - BOX_WIDTH) / 2, std::max(0.0f, (height - BOX_HEIGHT) / 2));
+    box_ = box;
+    shade_ = shade;
+    fitTo(width, height);
     box->addChild(runtime::make<engine::Quad>(BOX_WIDTH, BOX_HEIGHT, BOX_COLOR));
     addChild(box);
 
@@ -61,12 +64,21 @@ LoadFailedPanel::LoadFailedPanel(float width, float height, std::function<void()
     button_->setName("mapButton");
     button_->setPosition((BOX_WIDTH - BUTTON_WIDTH) / 2, BOX_HEIGHT - BUTTON_HEIGHT - 24);
     box->addChild(button_);
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) {
+        if (engine::Stage* s = stage()) fitTo(s->stageWidth(), s->stageHeight());
+    });
     button_->addEventListener(kit::Button::TRIGGERED, [this](runtime::Event&) {
         // The action pops the scene that holds this panel: take it out first, it runs only once.
         auto action = std::move(onBack_);
         onBack_ = nullptr;
         if (action) action();
     });
+}
+
+void LoadFailedPanel::fitTo(float width, float height) {
+    shade_->setWidth(width);
+    shade_->setHeight(height);
+    box_->setPosition((width - BOX_WIDTH) / 2, std::max(0.0f, (height - BOX_HEIGHT) / 2));
 }
 
 void LoadFailedPanel::dispose() {

@@ -32,6 +32,10 @@ public:
     const char* typeName() const override { return "LoadFailedPanel"; }
 
 private:
+    /// The shade over the whole stage, the box in its middle; again when the stage changes size.
+    void fitTo(float width, float height);
+
+    Ref<engine::DisplayObject> shade_, box_;
     Ref<engine::TextField> title_, message_;
     Ref<kit::Button> button_;
     std::function<void()> onBack_;

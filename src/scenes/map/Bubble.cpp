@@ -1,5 +1,7 @@
 #include "scenes/map/Bubble.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Juggler.h"
 #include "engine/Stage.h"
@@ -151,8 +153,12 @@ void Bubble::show(int index) {
     text_->setPosition(TEXT_X, TEXT_Y);
 
     if (engine::Stage* onStage = stage()) {
-        setScale(SHOWN_SCALE);
-        setX((onStage->stageWidth() - background_->width() * SHOWN_SCALE) / 2);
+        // Smaller on a stage too narrow for the card and its close button at the usual size.
+        const float width = onStage->stageWidth();
+        const float reach = closeButton_->x() + closeButton_->width();
+        const float scale = std::min(SHOWN_SCALE, (width - 2 * NARROW_MARGIN) / reach);
+        setScale(scale);
+        setX((width - background_->width() * scale) / 2);
         setY(SHOWN_Y);
     }
 }

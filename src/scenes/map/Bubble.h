@@ -30,6 +30,8 @@ public:
     /// The scale and top it is shown at.
     static constexpr float SHOWN_SCALE = 0.6f;
     static constexpr float SHOWN_Y = 100;
+    /// The least room beside the bubble on a narrow stage.
+    static constexpr float NARROW_MARGIN = 8;
     static constexpr double REVEAL_DELAY_MS = 300;
     static constexpr double BLINK_INTERVAL_MS = 2500;
     static constexpr float BLINK_FPS = 24;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/Stage.h"
 #include "engine/TweenEngine.h"
 #include "publishing/AdManager.h"
 #include "resources/ResManager.h"
@@ -121,8 +122,37 @@ void WorldMap::buildViewport() {
     holder_->setName("mapHolder");
     holder_->addChild(viewport_);
     addChild(holder_);
-    Screen::fitBackground(*holder_, double(Screen::STAGE_WIDTH) / Screen::designW, 0, 0);
+    layoutViewport();
     viewport_->setVerticalScrollPosition(SECTION_HEIGHT * float(numMaps_ - 1));
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { layoutViewport(); });
+}
+
+void WorldMap::layoutViewport() {
+    if (!holder_ || !viewport_) return;
+    const float position = viewport_->verticalScrollPosition();
+    holder_->setScale(1);
+    viewport_->setSize(SECTION_WIDTH, SECTION_HEIGHT);
+    Screen::fitBackground(*holder_, double(Screen::STAGE_WIDTH) / Screen::designW, 0, 0);
+    const Rect shown = Screen::visibleStage();
+    constexpr float ROUNDING = 0.5f;
+    const bool whole = holder_->x() >= float(shown.x) - ROUNDING &&
+                       holder_->x() + holder_->width() <= float(shown.x + shown.width) + ROUNDING &&
+                       holder_->y() >= float(shown.y) - ROUNDING &&
+                       holder_->y() + holder_->height() <= float(shown.y + shown.height) + ROUNDING;
+    if (!whole) {
+        // Other shapes: the whole width, scrolling over as much height as the stage shows.
+        const float scale = float(shown.width) / SECTION_WIDTH;
+        const float viewHeight = std::min(SECTION_HEIGHT * float(numMaps_), float(shown.height) / scale);
+        viewport_->setSize(SECTION_WIDTH, viewHeight);
+        holder_->setScale(scale);
+        holder_->setPosition(float(shown.x), float(shown.y));
+    }
+    viewport_->setVerticalScrollPosition(
+        std::min(position, std::max(0.0f, viewport_->maxVerticalScrollPosition())));
+}
+
+void WorldMap::setBuildingsTouchable(bool on) {
+    for (std::size_t i = 0; i < hitAreas_.size(); ++i) hitAreas_[i]->setTouchable(on && i < gameC_.size());
 }
 
 void WorldMap::addBuildingsAndClouds() {
@@ -144,7 +174,11 @@ void WorldMap::addBuildingsAndClouds() {
 
 engine::Image* WorldMap::addBuilding(const std::string& name, float x, float y, bool enabled) {
     (void)name;  // every building has the same pictures
-    const float groundY = SECTION_HEIGHT * float(numMaps_) - y;
+    // A place so near an edge that the building would stand partly off the map moves in to the edge, so
+    // that every building can be seen whole.
+    x = std::clamp(x, 0.0f, SECTION_WIDTH - HIT_AREA_SIZE);
+    const float groundY = std::clamp(SECTION_HEIGHT * float(numMaps_) - y, 0.0f,
+                                     SECTION_HEIGHT * float(numMaps_) - HIT_AREA_SIZE);
     const std::string number = std::to_string(buildings_.size() + 1);
 
     auto picture =
@@ -213,6 +247,7 @@ void WorldMap::onSelect() {
     ResManager::getResAsync(mapassets::CLICK_SOUND, playClick);
 
     mode_ = MODE_DIALOG;
+    setBuildingsTouchable(false);
     if (!bubble_) {
         std::vector<std::string> intros;
         for (const MapLevel& level : gameC_) intros.push_back(level.intro);
@@ -267,6 +302,7 @@ void WorldMap::close(const std::string& touchedName) {
                                      switchScene(gameC_[static_cast<std::size_t>(level)].game,
                                                  gameC_[static_cast<std::size_t>(level)].res);
                                  group_->setSelectedIndex(-1);
+                                 setBuildingsTouchable(true);
                              }});
 }
 

@@ -96,6 +96,11 @@ private:
     void build();
     void buildGround();
     void buildViewport();
+    /// Fits the view to the stage: as the map's Part places it where that shows the whole view, else the
+    /// map's whole width across the stage with a view as tall as the stage. Keeps the scroll position.
+    void layoutViewport();
+    /// Buildings take touches only while no bubble is open (any touch then closes the bubble).
+    void setBuildingsTouchable(bool on);
     void addBuildingsAndClouds();
     void addCirrus();
     void onSelect();

@@ -281,8 +281,10 @@ TEST_F(GameScreenTest, ShowModeAndBackWithoutReadingTheCatalogueAgain) {
     const Ref<dressup::Res> catalogue = dressup::ResManager::getRes("_g");
     ASSERT_TRUE(catalogue);
     const auto catalogueVisits = catalogue->numVisited;
+    // Its place: the usual one, or the nearest that leaves her hands and feet visible on this tablet.
+    const engine::Point catHome{screen->cat->x(), screen->cat->y()};
     dragFrom(centreOf(*screen->cat), 120, -200);
-    ASSERT_NE(screen->cat->x(), GameScreen::CAT_X);
+    ASSERT_NE(screen->cat->x(), catHome.x);
 
     std::vector<bool> catDuringPhoto;
     screen->addEventListener(GameScreen::BEFORE_SCREENSHOT,
@@ -314,8 +316,8 @@ TEST_F(GameScreenTest, ShowModeAndBackWithoutReadingTheCatalogueAgain) {
     EXPECT_EQ(layers(), outfit);
     EXPECT_EQ(catalogue->numVisited, catalogueVisits);
     EXPECT_TRUE(screen->cat->visible());
-    EXPECT_FLOAT_EQ(screen->cat->x(), GameScreen::CAT_X);
-    EXPECT_FLOAT_EQ(screen->cat->y(), GameScreen::CAT_Y + screen->hOffset);
+    EXPECT_FLOAT_EQ(screen->cat->x(), catHome.x);
+    EXPECT_FLOAT_EQ(screen->cat->y(), catHome.y);
 }
 
 // The cat: a tap asks to go back, a drag moves it and asks nothing; its greeting gives way to the idle

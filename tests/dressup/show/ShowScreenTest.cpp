@@ -119,15 +119,16 @@ protected:
 
 }  // namespace
 
-// A screen narrower than 720:1180 fills the photo's width and loses equal strips top and bottom; a wider one
-// loses equal strips left and right.
-TEST_F(ShowScreenTest, PhotoFitCutsEqualStrips) {
+// The photo shows the whole screen, never cut: a screen narrower than 720:1180 fills the photo's height with
+// equal margins left and right (a blurred copy fills them); a wider one fills its width with margins above
+// and below.
+TEST_F(ShowScreenTest, PhotoShowsTheWholeScreenWithEqualMargins) {
     build();
     if (IsSkipped() || HasFatalFailure()) return;
     const struct {
         int width, height;
-        bool cutsTopAndBottom;
-    } screens[] = {{540, 960, true}, {768, 1024, false}};
+        bool marginsBeside;
+    } screens[] = {{540, 960, true}, {768, 1024, false}, {1080, 2340, true}};
     for (const auto& screen : screens) {
         root->removeChildren(0, -1, true);
         scene(screen.width, screen.height);
@@ -135,17 +136,25 @@ TEST_F(ShowScreenTest, PhotoFitCutsEqualStrips) {
         const BitmapData& photo = *show->photoBitmap();
         ASSERT_EQ(photo.width(), 720);
         ASSERT_EQ(photo.height(), 1180);
-        const float s = std::max(720.0f / screen.width, 1180.0f / screen.height);
+        const float s = std::min(720.0f / screen.width, 1180.0f / screen.height);
         const int band = int(BAND * s);
-        const auto [top, bottom] = runsOfColumn(photo, 360, RED);
-        const auto [left, right] = runsOfRow(photo, 590, YELLOW);
-        const float cut =
-            screen.cutsTopAndBottom ? (screen.height * s - 1180) / 2 : (screen.width * s - 720) / 2;
+        const int margin =
+            screen.marginsBeside ? int((720 - screen.width * s) / 2) : int((1180 - screen.height * s) / 2);
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
-        EXPECT_NEAR(top, bottom, 1);
-        EXPECT_NEAR(left, right, 1);
-        EXPECT_NEAR(screen.cutsTopAndBottom ? top : left, band - cut, 2);
-        EXPECT_NEAR(screen.cutsTopAndBottom ? left : top, band, 2);
+        if (screen.marginsBeside) {
+            // Top and bottom bands whole; the side bands whole just inside the margins.
+            const auto [top, bottom] = runsOfColumn(photo, 360, RED);
+            EXPECT_NEAR(top, band, 2);
+            EXPECT_NEAR(bottom, band, 2);
+            EXPECT_EQ(photo.getPixel32(margin + band / 2, 590), YELLOW);
+            EXPECT_EQ(photo.getPixel32(719 - margin - band / 2, 590), YELLOW);
+        } else {
+            const auto [left, right] = runsOfRow(photo, 590, YELLOW);
+            EXPECT_NEAR(left, band, 2);
+            EXPECT_NEAR(right, band, 2);
+            EXPECT_EQ(photo.getPixel32(360, margin + band / 2), RED);
+            EXPECT_EQ(photo.getPixel32(360, 1179 - margin - band / 2), RED);
+        }
         // The shared picture is the whole screen at full size and unblurred.
         const BitmapData* picture = dressup::ShareUtil::picture();
         ASSERT_NE(picture, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 
 #include "MapFixture.h"
@@ -71,13 +72,16 @@ TEST_F(WorldMapTest, TheMapPlaysItsMusicAtOnceAndRemovesTheEnteringPictureOnceIt
     EXPECT_EQ(map->mode(), "map");
     EXPECT_EQ(map->toggleGroup().selectedIndex(), -1);
 
-    // The bottom section, with the first levels, is in view.
+    // The bottom section, with the first levels, is in view. The 450-unit stage is too narrow for the
+    // map at the size that fills its height: the whole width shows, over 800 / (450 / 614) units of height.
     kit::ScrollContainer& view = *map->viewport();
-    EXPECT_FLOAT_EQ(view.verticalScrollPosition(), 2046);
-    EXPECT_FLOAT_EQ(view.maxVerticalScrollPosition(), 2046);
+    const float viewHeight = 800.0f * 614 / 450;
+    EXPECT_FLOAT_EQ(view.maxVerticalScrollPosition(), 3069 - viewHeight);
+    EXPECT_FLOAT_EQ(view.verticalScrollPosition(), view.maxVerticalScrollPosition());
     EXPECT_EQ(view.horizontalScrollPolicy(), kit::ScrollPolicy::Off);
     EXPECT_FLOAT_EQ(view.viewWidth(), 614);
-    EXPECT_FLOAT_EQ(view.viewHeight(), 1023);
+    EXPECT_FLOAT_EQ(view.viewHeight(), viewHeight);
+    EXPECT_NEAR(map->holder()->width(), 450, 0.01);
     const auto first = map->hitAreas()[0]->getBounds(nullptr);
     EXPECT_GE(first.y, 0);
     EXPECT_LE(first.bottom(), stage_->stageHeight());
@@ -113,7 +117,8 @@ TEST_F(WorldMapTest, SectionsAreCutFromTheGridThreeWideAndStackedWithSectionZero
         EXPECT_NEAR(picture->texture()->uvRect().x, grid[i].u, 1e-5) << i;
         EXPECT_NEAR(picture->texture()->uvRect().y, grid[i].v, 1e-5) << i;
     }
-    EXPECT_FLOAT_EQ(map.viewport()->verticalScrollPosition(), 3069);
+    EXPECT_FLOAT_EQ(map.viewport()->verticalScrollPosition(), map.viewport()->maxVerticalScrollPosition());
+    EXPECT_FLOAT_EQ(map.viewport()->verticalScrollPosition() + map.viewport()->viewHeight(), 4 * 1023);
 
     // A picture one row high has no fourth section: it stays empty.
     map_.reset();
@@ -133,7 +138,8 @@ TEST_F(WorldMapTest, TenActiveAndSixGreyedBuildingsStandAtTheirPlacesFromTheBott
         const kit::Radio& hit = *map.hitAreas()[i];
         const bool active = i < 10;
         EXPECT_EQ(picture.texture()->name(), active ? "game_stand" : "game_disabled") << i;
-        EXPECT_FLOAT_EQ(picture.x(), places[i].x);
+        // A place nearer the right edge than a building's width moves in to the edge (building 2).
+        EXPECT_FLOAT_EQ(picture.x(), std::min(places[i].x, 614.0f - 150));
         EXPECT_FLOAT_EQ(picture.y(), 3069 - places[i].y);
         EXPECT_FLOAT_EQ(picture.scaleX(), 0.9f);
         EXPECT_FLOAT_EQ(picture.scaleY(), 0.85f);
@@ -160,7 +166,8 @@ TEST_F(WorldMapTest, LevelsBeyondThePlacementLinesGetNoBuilding) {
     WorldMap& map = open();
     ASSERT_EQ(map.buildings().size(), 2u);
     EXPECT_TRUE(map.hitAreas()[1]->touchable());
-    EXPECT_FLOAT_EQ(map.buildings()[1]->y(), 3069);  // the missing y is 0: the map's bottom edge
+    // The missing y is 0, the map's bottom edge: the building stands on it, inside the map.
+    EXPECT_FLOAT_EQ(map.buildings()[1]->y(), 3069 - 150);
     EXPECT_TRUE(logged("8 levels have no building place"));
 }
 

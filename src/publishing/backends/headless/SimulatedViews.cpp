@@ -5,6 +5,7 @@
 
 #include "engine/NativeStage.h"
 #include "engine/Quad.h"
+#include "publishing/AdManager.h"
 #include "publishing/PublishingSettings.h"
 #include "publishing/backends/headless/SimulatedExtensions.h"
 #include "runtime/Console.h"
@@ -12,17 +13,7 @@
 
 namespace dressup::simulated {
 
-namespace {
-
-// Banner sizes of the type words, in native-stage units.
-std::pair<float, float> bannerSize(const std::string& type) {
-    if (type == "IAB_BANNER") return {468, 60};
-    if (type == "IAB_LEADERBOARD") return {728, 90};
-    if (type == "IAB_MRECT") return {300, 250};
-    return {320, 50};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Ref<engine::TextField> label(const std::string& text, float w, float h, float size, std::uint32_t color) {
     auto t = runtime::make<engine::TextField>(w, h, text, "", size, color, true);
@@ -48,7 +39,7 @@ void BannerSlot::show(const std::string& network, const std::string& type, const
     hide();
     engine::NativeStage* stage = publishingStage();
     if (!stage) return;
-    auto [w, bh] = bannerSize(type);
+    auto [w, bh] = AdManager::bannerSize(type);
     const float sw = stage->stageWidth(), sh = stage->stageHeight();
     const float scale = std::min(1.0f, sw / w);
     auto banner = runtime::make<engine::Sprite>();
