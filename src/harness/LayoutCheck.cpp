@@ -56,7 +56,7 @@ bool overlapBeyondSeam(const Rectangle& a, const Rectangle& b) {
            i.height > std::max(SLACK, SEAM * std::min(a.height, b.height));
 }
 
-// An object that takes the presses falling on it (a control, a dialog's backdrop, a window of the native
+// An object that presses falling on it hit (a picture, a button, a dialog's backdrop, a window of the native
 // layer): what was drawn before it beneath it is out of the player's reach.
 struct Blocker {
     int order;
@@ -72,7 +72,7 @@ struct HeroineArea {
 struct Finder {
     const LayoutLayer& layer;
     std::vector<LayoutControl> out;
-    std::vector<int> orders;  // drawing order of each control in out
+    std::vector<int> orders;  // for each control in out: the drawing order after it and what it holds
     std::vector<Blocker> blockers;
     int order = 0;
     int bannerOrder = -1;
@@ -83,8 +83,11 @@ struct Finder {
         if (!o.visible() || !o.touchable()) return false;
         const int myOrder = order++;
         const Rectangle bounds = layer.toWindow.transformBounds(o.getBounds(layer.root));
-        const bool isRootObject = &o == layer.root;
-        if (!isRootObject && o.name() != "adBanner" && takesTouches(o)) blockers.push_back({myOrder, bounds});
+        // What a press hits is the topmost touchable picture (or touch group, or scroll view) under it,
+        // listening or not: a dialog's dimmed backdrop takes the presses meant for what lies beneath.
+        auto* asContainer = dynamic_cast<DisplayObjectContainer*>(&o);
+        const bool hitItself = !asContainer || asContainer->touchGroup() || dynamic_cast<kit::ScrollContainer*>(&o);
+        if (&o != layer.root && o.name() != "adBanner" && hitItself) blockers.push_back({myOrder, bounds});
         if (o.name() == "adBanner") bannerOrder = myOrder;
         if (auto* avatar = dynamic_cast<Avatar*>(&o))
             for (const Rectangle& r : avatar->handsAndFeet(layer.root))
@@ -121,7 +124,7 @@ struct Finder {
         const Rectangle shown = clip ? clip->intersection(bounds) : bounds;
         if (!scrolled && clip && shown.width <= 0) return false;  // scrolled away inside a pane
         out.push_back({path, &o, scrolled ? bounds : shown, scrolled});
-        orders.push_back(myOrder);
+        orders.push_back(order);  // what is drawn from here on lies above the control and all it holds
         return true;
     }
 };
@@ -209,7 +212,7 @@ std::vector<std::string> checkLayout(const std::vector<LayoutLayer>& layers,
             LayoutControl& c = f.out[k];
             const int mine = f.orders[k];
             if (std::any_of(blockers.begin(), blockers.end(),
-                            [&](const Blocker& b) { return b.order > mine && inside(c.bounds, b.bounds); }))
+                            [&](const Blocker& b) { return b.order >= mine && inside(c.bounds, b.bounds); }))
                 continue;  // beneath a dialog or a window drawn over it: out of the player's reach
             Rectangle at = c.bounds;
             if (c.scrolled) {
@@ -226,7 +229,7 @@ std::vector<std::string> checkLayout(const std::vector<LayoutLayer>& layers,
                 problems.push_back(c.path + " " + rect(at) + " lies outside the visible stage " +
                                    rect(layer->visible));
             // A window drawn over the banner (a full-screen ad) is not under it.
-            if (band && (bannerOrder < 0 || mine < bannerOrder) && overlaps(at, *band))
+            if (band && (bannerOrder < 0 || mine <= bannerOrder) && overlaps(at, *band))
                 problems.push_back(c.path + " " + rect(at) + " lies under the banner's band " + rect(*band));
             if (c.scrolled) {
                 // Overlaps count where the control is now, not where scrolling could bring it.

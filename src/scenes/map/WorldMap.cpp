@@ -123,7 +123,9 @@ void WorldMap::buildViewport() {
     holder_->addChild(viewport_);
     addChild(holder_);
     layoutViewport();
-    viewport_->setVerticalScrollPosition(SECTION_HEIGHT * float(numMaps_ - 1));
+    // The bottom section, with the first levels, in view: 1023 x (numMaps - 1) with a view one section
+    // high, the foot of the map with a view of another height.
+    viewport_->setVerticalScrollPosition(std::max(0.0f, viewport_->maxVerticalScrollPosition()));
     addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { layoutViewport(); });
 }
 
