@@ -144,8 +144,24 @@ void Engine::releaseLayer() {
     layerValid_ = false;
 }
 
+void Engine::setBackdrop(Ref<DisplayObject> backdrop) {
+    backdrop_ = std::move(backdrop);
+}
+
+void Engine::drawBackdrop(SDL_Renderer* renderer) {
+    if (!backdrop_) return;
+    const float w = float(native_->fullScreenWidth()), h = float(native_->fullScreenHeight());
+    if (viewPort_.x <= 0 && viewPort_.y <= 0 && viewPort_.right() >= w && viewPort_.bottom() >= h) return;
+    Painter painter(renderer);
+    painter.setSmoothingAllowed(true);
+    painter.begin(backdrop_->transformationMatrix());
+    backdrop_->render(painter);
+    painter.end();
+}
+
 void Engine::render(SDL_Renderer* renderer) {
     if (suspended_) return;
+    drawBackdrop(renderer);
     const int w = static_cast<int>(std::lround(viewPort_.width)),
               h = static_cast<int>(std::lround(viewPort_.height));
     if (w <= 0 || h <= 0) return;

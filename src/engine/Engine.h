@@ -40,6 +40,10 @@ public:
     DisplayObject* root() const { return root_.get(); }
 
     const Rectangle& viewPort() const { return viewPort_; }
+    /// What the window shows beside a viewport that does not cover it (a portrait game in a landscape
+    /// window): a display object in window pixels, drawn before the stage; null for the plain background.
+    void setBackdrop(Ref<DisplayObject> backdrop);
+    DisplayObject* backdrop() const { return backdrop_.get(); }
     /// A viewport that changes (the window resized) ends the touches in progress, as lifting the fingers.
     void setViewPort(const Rectangle& viewPort);
     /// Window pixels per stage unit, horizontally (the density text is drawn at).
@@ -90,11 +94,13 @@ private:
     Matrix stageMatrix() const;
     void releaseLayer();
     void drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLayer);
+    void drawBackdrop(SDL_Renderer* renderer);
 
     RootFactory factory_;
     Ref<NativeStage> native_;
     Ref<Stage> stage_;
     Ref<DisplayObject> root_;
+    Ref<DisplayObject> backdrop_;
     Rectangle viewPort_;
     TouchProcessor touches_;
     std::map<int, int>

@@ -54,8 +54,8 @@ public:
     static constexpr const char* TOUCH_BEGIN = "touchBegin";
     static constexpr const char* TOUCH_MOVE = "touchMove";
     static constexpr const char* TOUCH_END = "touchEnd";
-    /// Dispatched on the stage after the window changed size.
-    static constexpr const char* RESIZE = "resize";
+    /// Dispatched on the stage after the window changed size (its "resize" follows every scale-mode change).
+    static constexpr const char* RESIZE = "windowResize";
 
     /// A stage for content of contentWidth x contentHeight units in a window of windowWidth x windowHeight
     /// pixels; scale mode "noScale", align "TL" until set.

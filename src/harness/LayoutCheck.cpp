@@ -86,7 +86,8 @@ struct Finder {
         // What a press hits is the topmost touchable picture (or touch group, or scroll view) under it,
         // listening or not: a dialog's dimmed backdrop takes the presses meant for what lies beneath.
         auto* asContainer = dynamic_cast<DisplayObjectContainer*>(&o);
-        const bool hitItself = !asContainer || asContainer->touchGroup() || dynamic_cast<kit::ScrollContainer*>(&o);
+        const bool hitItself =
+            !asContainer || asContainer->touchGroup() || dynamic_cast<kit::ScrollContainer*>(&o);
         if (&o != layer.root && o.name() != "adBanner" && hitItself) blockers.push_back({myOrder, bounds});
         if (o.name() == "adBanner") bannerOrder = myOrder;
         if (auto* avatar = dynamic_cast<Avatar*>(&o))

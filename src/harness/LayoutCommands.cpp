@@ -1,8 +1,8 @@
 #include "harness/LayoutCommands.h"
 
-#include "harness/LayoutCheck.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/DisplayHost.h"
+#include "harness/LayoutCheck.h"
 #include "runtime/Console.h"
 #include "system/Screen.h"
 

@@ -1,6 +1,9 @@
 #include "scenes/App.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "engine/Quad.h"
 #include "resources/WorldMapAssets.h"
 #include "runtime/Config.h"
 #include "runtime/Console.h"
@@ -36,9 +39,36 @@ App::App() {
     });
 }
 
-App::~App() = default;
+App::~App() {
+    if (native_) native_->removeEventListener(resizeListener_);
+}
+
+void App::placeBackdrop() {
+    engine::Engine* engine = engine::Engine::current();
+    if (!engine) return;
+    auto texture = WorldMapAssets::getInstance().getTexture(BACKDROP_TEXTURE);
+    if (!texture) return;
+    // The title's sky and town, faded towards cream, covering the window beside the play area.
+    const float w = float(engine->nativeStage().fullScreenWidth()),
+                h = float(engine->nativeStage().fullScreenHeight());
+    auto backdrop = runtime::make<engine::Sprite>();
+    backdrop->addChild(runtime::make<engine::Quad>(w, h, BACKDROP_COLOUR));
+    auto picture = runtime::make<engine::Image>(texture);
+    const float scale = std::max(w / picture->width(), h / picture->height());
+    picture->setScale(scale);
+    picture->setPosition((w - picture->width()) / 2, (h - picture->height()) / 2);
+    picture->setAlpha(BACKDROP_ALPHA);
+    backdrop->addChild(picture);
+    engine->setBackdrop(backdrop);
+}
 
 void App::showTitle() {
+    placeBackdrop();
+    if (auto* engine = engine::Engine::current()) {
+        native_ = runtime::Ref<engine::NativeStage>(&engine->nativeStage());
+        resizeListener_ = native_->addEventListener(engine::NativeStage::RESIZE,
+                                                    [this](runtime::Event&) { placeBackdrop(); });
+    }
     auto index = runtime::make<Index>();
     index_ = index.get();
     addChild(index);

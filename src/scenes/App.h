@@ -3,10 +3,12 @@
 // title scene and announces "gameReady" on the native stage. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/DisplayObjectContainer.h"
+#include "engine/NativeStage.h"
 #include "runtime/Ref.h"
 
 namespace dressup {
@@ -18,6 +20,10 @@ public:
     /// The embedded picture of the scenes' back button.
     static constexpr const char* BACK_BUTTON_ASSET = "returnbutton";
     static constexpr const char* GAME_READY = "gameReady";
+    /// The backdrop beside a narrower play area: the title's picture, faded over the cream of the GUI.
+    static constexpr const char* BACKDROP_TEXTURE = "indexBackground";
+    static constexpr std::uint32_t BACKDROP_COLOUR = 0xFFF6EC;
+    static constexpr float BACKDROP_ALPHA = 0.55f;
 
     App();
     ~App() override;
@@ -29,11 +35,15 @@ public:
 
 private:
     void showTitle();
+    /// The backdrop the window shows beside a play area narrower than it (landscape windows).
+    void placeBackdrop();
     /// Opens a level directly (the --level option), above the world map.
     void openLevel(const std::string& folder);
 
     Index* index_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::Ref<engine::NativeStage> native_;
+    runtime::ListenerId resizeListener_ = 0;
 };
 
 }  // namespace dressup

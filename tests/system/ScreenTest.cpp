@@ -57,6 +57,63 @@ TEST_F(ScreenTest, AdjustsTheDesignAreaToEachScreenWithFitLarge) {
     }
 }
 
+// Shapes beyond the Parts' table: tall phones keep the full screen; a screen wider than 3:4 (landscape, a
+// tablet turned, a near-square window) lays the game out in a 3:4 play area in its middle.
+TEST_F(ScreenTest, TallPhonesUseTheWholeScreenAndWideScreensAPlayAreaOfThreeToFour) {
+    const struct {
+        int width, height;
+        int designW, designH;
+        Rect play;
+    } cases[] = {
+        {1080, 2340, 369, 800, {0, 0, 1080, 2340}}, {1080, 2520, 342, 800, {0, 0, 1080, 2520}},
+        {1536, 2048, 480, 640, {0, 0, 1536, 2048}}, {1280, 720, 480, 640, {370, 0, 540, 720}},
+        {1024, 768, 480, 640, {224, 0, 576, 768}},  {900, 800, 480, 640, {150, 0, 600, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::resetForTests();
+        FakeStage stage(c.width, c.height);
+        Screen::initialize(stage, true, true);
+        EXPECT_EQ(Screen::designW, c.designW);
+        EXPECT_EQ(Screen::designH, c.designH);
+        EXPECT_EQ(Screen::playArea, c.play);
+        EXPECT_EQ(Screen::screenWidth, c.width);
+        EXPECT_EQ(Screen::STAGE_WIDTH, int(c.play.width));
+        EXPECT_LE(Screen::aspectRatio, Screen::WIDEST_ASPECT);
+        // The engine's viewport lies in the play area, and what shows of it is the whole stage but for
+        // the rounding of the design size.
+        ASSERT_TRUE(Screen::noBorderPort);
+        EXPECT_NEAR(Screen::noBorderPort->x + Screen::noBorderPort->width / 2, c.play.x + c.play.width / 2,
+                    0.5);
+        const Rect shown = Screen::visibleStage();
+        EXPECT_NEAR(shown.width, c.designW, 3);
+        EXPECT_NEAR(shown.height, c.designH, 3);
+        EXPECT_GE(shown.x, 0);
+        EXPECT_GE(shown.y, 0);
+    }
+}
+
+TEST_F(ScreenTest, RemeasureFollowsAResizedWindowAndPutsTheScaleModeBack) {
+    FakeStage stage(540, 960);
+    Screen::initialize(stage, true, true);
+    stage.setScaleMode("exactFit");
+    stage.setAlign("TL");
+    stage.resize(1280, 720);
+    Screen::remeasure(stage);
+    EXPECT_EQ(Screen::designW, 480);
+    EXPECT_EQ(Screen::designH, 640);
+    EXPECT_EQ(Screen::playArea, (Rect{370, 0, 540, 720}));
+    EXPECT_EQ(Screen::H_QUOTA, 640);
+    EXPECT_EQ(stage.scaleMode(), "exactFit");
+    // Back to the first shape: the same metrics as the first measurement.
+    stage.resize(540, 960);
+    Screen::remeasure(stage);
+    EXPECT_EQ(Screen::designW, 450);
+    EXPECT_EQ(Screen::designH, 800);
+    EXPECT_EQ(Screen::playArea, (Rect{0, 0, 540, 960}));
+    expectRect(Screen::noBorderPort, {0, 0, 540, 960}, 0.01);
+}
+
 TEST_F(ScreenTest, FitSmallLengthensTheDesignAreaInstead) {
     FakeStage wide(600, 800);
     Screen::initialize(wide, true, false);
