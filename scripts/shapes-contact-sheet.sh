@@ -36,7 +36,7 @@ for shape in 768x1024 1080x1920 1080x2340 1080x2520 480x800 1280x720; do
     (cd "$work/$shape" && "$build/bin/dressup" --headless --app-dir "$build/app" --storage-dir "$work/$shape/store" \
         --screen "$shape" --script "$work/tour.script" > run.log 2>&1) || { cat "$work/$shape/run.log"; exit 1; }
     montage "$work/$shape/title.png" "$work/$shape/map.png" "$work/$shape/level.png" "$work/$shape/show.png" \
-        -tile 4x1 -geometry x360+6+6 -background '#4A3B47' -title "$shape" -fill '#FFF6EC' -pointsize 20 \
+        -tile 4x1 -geometry x360+6+6 -background '#4A3B47' -font "$(ls "$build"/app/fonts/* | head -1)" -title "$shape" -fill '#FFF6EC' -pointsize 20 \
         "$work/row-$shape.png"
     rows="$rows $work/row-$shape.png"
 done
