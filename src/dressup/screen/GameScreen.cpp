@@ -382,9 +382,9 @@ void GameScreen::layout() {
     settingsButton->setVisible(true);
     applySettings();
     if (bg_) bg_->setScale(coverScale_);
-    placeCat(offset);
     placeTools();
     placePalette();
+    placeCat(offset);
 }
 
 void GameScreen::fitToStage(float offset) {
@@ -455,6 +455,7 @@ void GameScreen::placeCat(float offset) {
                                            static_cast<engine::DisplayObject*>(inventory.get()),
                                            static_cast<engine::DisplayObject*>(itemList.get())})
         avoid.push_back(control->getBounds(this));
+    if (tools_ && tools_->visible()) avoid.push_back(tools_->getBounds(this));
     auto clear = [&](const engine::Rectangle& at) {
         for (const engine::Rectangle& area : avoid)
             if (at.intersection(area).width > 0) return false;
