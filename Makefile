@@ -7,7 +7,7 @@ TEST_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 CMAKE      ?= cmake
 
-.PHONY: all deps build run test tsan bench fuzz fault format clean
+.PHONY: all deps build run test tsan bench fuzz fault format clean web web-serve test-web bench-web
 
 all: build
 
@@ -54,8 +54,30 @@ fault: deps
 	$(CMAKE) --build $(TEST_BUILD) -j$(JOBS) --target test_reliability bake
 	cd $(TEST_BUILD) && DRESSUP_FAULT_KILLS=50 DRESSUP_FAULT_STORM_MS=600000 bin/test_reliability --gtest_filter='ProgramFaults.*:LevelFaults.TouchStorms*'
 
+# The browser build (Emscripten): WEB_BUILD/site/ with the page, the program, the manifest, the service worker
+# and the application folder. The dependencies are built once for WebAssembly and cached outside the clone;
+# the host build HOST_BUILD bakes the application folder. `make web-serve` serves the site on HOST:PORT.
+WEB_BUILD  ?= build-web
+HOST_BUILD ?= $(BUILD)
+HOST       ?= 127.0.0.1
+PORT       ?= 8080
+web: deps
+	scripts/web-build.sh $(HOST_BUILD) $(WEB_BUILD) $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+
+# The browser test: the site in Debian's chromium (headless, software WebGL) as a phone, played with touches;
+# screenshots in WEB_BUILD/shots/.
+test-web: web
+	scripts/web-test.sh play $(WEB_BUILD)
+
+# Download size and start-up times in the browser against the native headless program.
+bench-web: web
+	scripts/web-test.sh bench $(WEB_BUILD) $(HOST_BUILD)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(WEB_BUILD)

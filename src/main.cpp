@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
@@ -14,6 +15,7 @@
 #include "runtime/Console.h"
 #include "runtime/Files.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/PlatformHost.h"
 #include "runtime/Settings.h"
 #include "runtime/backends/Platform.h"
 #include "system/Locale.h"
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
         options.height = config.screenHeight;
         options.maxWidth = config.maxScreenWidth;
         options.maxHeight = config.maxScreenHeight;
-        runtime::Application app(options);
+        auto application = std::make_unique<runtime::Application>(options);
+        runtime::Application& app = *application;
         // A window runs on the device's back ends (the sound card); a headless run on the silent ones.
         runtime::startPlatform(config.headless);
         const runtime::ApplicationDescriptor& descriptor = app.nativeApplication().applicationDescriptor();
@@ -56,7 +59,15 @@ int main(int argc, char** argv) {
             game = std::make_unique<dressup::GameSession>(app);
         // The session has chosen the language; the descriptor names the game in Chinese.
         app.setTitle(dressup::i18n(descriptor.name));
-        return config.script.empty() ? app.run() : dressup::runScript(app, config.script);
+        runtime::host::attach(app);
+        const int code =
+            config.script.empty() ? runtime::host::runLoop(app) : dressup::runScript(app, config.script);
+        if (config.script.empty() && runtime::host::loopOutlivesCaller()) {
+            // The page's frames go on after this returns: the game and the application live as long as it.
+            (void)game.release();
+            (void)application.release();
+        }
+        return code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

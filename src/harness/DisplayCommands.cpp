@@ -20,6 +20,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
+#include "runtime/WorkerPool.h"
 
 namespace dressup {
 namespace {
@@ -366,6 +367,43 @@ void registerStatsSection(const std::string& name, std::function<json()> section
     statsSections()[name] = std::move(section);
 }
 
+json displayTree() {
+    json out = {{"engine", nullptr}, {"native", nullptr}};
+    for (const Layer& l : layers()) {
+        std::vector<Entry> all;
+        std::vector<Segment> segs;
+        collect(l.stage, l, segs, all);
+        auto it = all.cbegin() + 1;
+        out[l.prefix] = treeNode(all.front(), it, all.cend());
+    }
+    return out;
+}
+
+json displayStats(const runtime::Application& app, std::chrono::steady_clock::time_point started) {
+    const auto textures = engine::textureStats();
+    engine::DisplayHost* host = engine::DisplayHost::current();
+    engine::Engine* e = host ? host->engine() : nullptr;
+    json out = {
+        {"textures", {{"count", textures.count}, {"bytes", textures.bytes}}},
+        {"drawCalls", host ? host->lastDrawCalls() : 0},
+        {"engineDrawCalls", e ? e->drawCalls() : 0},
+        {"framesDrawn", e ? e->framesDrawn() : 0},
+        {"frames", app.frameCount()},
+        {"virtualTimeMs", runtime::getTimer()},
+        {"realTimeMs",
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()},
+        {"memoryKb", processMemoryKb()}};
+    if (!runtime::WorkerPool::threadsAvailable()) {
+        const runtime::SliceStats slices = runtime::workerSliceStats();
+        out["workerSlices"] = {{"jobs", slices.jobs},
+                               {"totalMs", slices.totalMs},
+                               {"longestJobMs", slices.longestJobMs},
+                               {"longestSliceMs", slices.longestSliceMs}};
+    }
+    for (const auto& [name, section] : statsSections()) out[name] = section();
+    return out;
+}
+
 void registerDisplayCommands(ScriptRunner& runner) {
     const auto started = std::chrono::steady_clock::now();
     auto demo = std::make_shared<std::unique_ptr<DemoScene>>();
@@ -393,15 +431,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
 
     runner.registerCommand("tree", [](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 1, 1, "tree FILE.json");
-        json out = {{"engine", nullptr}, {"native", nullptr}};
-        for (const Layer& l : layers()) {
-            std::vector<Entry> all;
-            std::vector<Segment> segs;
-            collect(l.stage, l, segs, all);
-            auto it = all.cbegin() + 1;
-            out[l.prefix] = treeNode(all.front(), it, all.cend());
-        }
-        writeText(c, a[0], dumpJson(out));
+        writeText(c, a[0], dumpJson(displayTree()));
     });
 
     auto tapPath = [](ScriptContext& c, const std::string& path) {
@@ -491,21 +521,7 @@ void registerDisplayCommands(ScriptRunner& runner) {
 
     runner.registerCommand("stats", [started](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 1, 1, "stats FILE.json");
-        const auto textures = engine::textureStats();
-        engine::DisplayHost* host = engine::DisplayHost::current();
-        engine::Engine* e = host ? host->engine() : nullptr;
-        json out = {
-            {"textures", {{"count", textures.count}, {"bytes", textures.bytes}}},
-            {"drawCalls", host ? host->lastDrawCalls() : 0},
-            {"engineDrawCalls", e ? e->drawCalls() : 0},
-            {"framesDrawn", e ? e->framesDrawn() : 0},
-            {"frames", c.application().frameCount()},
-            {"virtualTimeMs", runtime::getTimer()},
-            {"realTimeMs",
-             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()},
-            {"memoryKb", processMemoryKb()}};
-        for (const auto& [name, section] : statsSections()) out[name] = section();
-        writeText(c, a[0], dumpJson(out));
+        writeText(c, a[0], dumpJson(displayStats(c.application(), started)));
     });
 
     runner.registerCondition("visible", [](ScriptContext& c, const std::string& path) {

@@ -12,6 +12,7 @@
 // banner "banner" along the bottom. Scripts use it to try the layers without the game.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,11 @@ namespace dressup {
 
 /// Adds the commands and conditions above to a runner.
 void registerDisplayCommands(ScriptRunner& runner);
+
+/// What `tree` writes: both display trees as {"engine": NODE, "native": NODE}.
+nlohmann::json displayTree();
+/// What `stats` writes; realTimeMs counts from `started`.
+nlohmann::json displayStats(const runtime::Application& app, std::chrono::steady_clock::time_point started);
 
 /// Adds a section to the `stats` output (resources, file list, ...), filled when the command runs.
 void registerStatsSection(const std::string& name, std::function<nlohmann::json()> section);

@@ -9,6 +9,7 @@
 #include "runtime/ImageCodec.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/Notifications.h"
+#include "runtime/NumberChars.h"
 
 namespace dressup {
 
@@ -31,7 +32,7 @@ std::vector<std::string> words(const std::string& s) {
 
 std::optional<double> parseNumber(const std::string& s) {
     double value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    auto [end, ec] = runtime::fromChars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -6,6 +6,7 @@
 #include "runtime/Console.h"
 #include "runtime/Files.h"
 #include "runtime/ImageCodec.h"
+#include "runtime/PlatformHost.h"
 #include "runtime/Settings.h"
 
 namespace runtime {
@@ -75,6 +76,7 @@ SaveResult SaveDialog::save(std::span<const std::uint8_t> bytes, const std::stri
         return {false, path, describe(error)};
     }
     console("SAVE: saved " + path.string());
+    host::offerSavedFile(path, bytes, extension == "png" ? "image/png" : "application/octet-stream");
     return {true, path, {}};
 }
 

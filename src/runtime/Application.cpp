@@ -63,8 +63,9 @@ Application::Application(const ApplicationOptions& options) : options_(options) 
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, roomWidth_, roomHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
+        const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width_, height_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                   width_, height_, flags);
         if (window_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) {
@@ -81,6 +82,7 @@ Application::Application(const ApplicationOptions& options) : options_(options) 
         throw std::runtime_error(error);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (window_) measureWindow(width_, height_);
 
     injectEventType_ = SDL_RegisterEvents(1);
     clock::useVirtualTime(options.headless);
@@ -121,8 +123,25 @@ void Application::step() {
     timers::runDue(getTimer());
     guarded("enterFrame", [] { frameEvents().dispatchEventWith(ENTER_FRAME); });
     render();
+    // Without worker threads, the jobs queued so far run now, after the frame is drawn.
+    runWorkerSlice(8);
 
-    if (!headless()) pace();
+    if (!headless() && !pacedByHost_) pace();
+}
+
+// A window's drawable can have more pixels than its size (a high-density screen, a browser's device pixel
+// ratio): the game draws at the drawable's pixels and pointer positions are scaled to them.
+void Application::measureWindow(int& width, int& height) {
+    int windowW = 0, windowH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    if (SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0 || pixelsW <= 0 || pixelsH <= 0) {
+        pixelsW = windowW;
+        pixelsH = windowH;
+    }
+    if (pixelsW <= 0 || pixelsH <= 0) return;
+    width = pixelsW;
+    height = pixelsH;
+    pointerScale_ = windowW > 0 ? static_cast<float>(pixelsW) / static_cast<float>(windowW) : 1.0f;
 }
 
 void Application::pace() {
@@ -230,8 +249,11 @@ void Application::handleEvent(const SDL_Event& e) {
                 guarded("activate", [&] { native_->setActive(true); });
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 guarded("deactivate", [&] { native_->setActive(false); });
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                resized(e.window.data1, e.window.data2);
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int width = e.window.data1, height = e.window.data2;
+                if (window_) measureWindow(width, height);
+                resized(width, height);
+            }
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             guarded("activate", [&] { native_->setActive(true); });
@@ -252,8 +274,8 @@ void Application::handleEvent(const SDL_Event& e) {
             InputEvent in;
             in.type =
                 e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-            in.x = static_cast<float>(e.button.x);
-            in.y = static_cast<float>(e.button.y);
+            in.x = static_cast<float>(e.button.x) * pointerScale_;
+            in.y = static_cast<float>(e.button.y) * pointerScale_;
             deliverInput(in);
             break;
         }
@@ -261,8 +283,8 @@ void Application::handleEvent(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             InputEvent in;
             in.type = InputEvent::Type::PointerMove;
-            in.x = static_cast<float>(e.motion.x);
-            in.y = static_cast<float>(e.motion.y);
+            in.x = static_cast<float>(e.motion.x) * pointerScale_;
+            in.y = static_cast<float>(e.motion.y) * pointerScale_;
             in.pressed = (e.motion.state & SDL_BUTTON_LMASK) != 0;
             deliverInput(in);
             break;
@@ -360,8 +382,9 @@ void Application::deliverKey(const InputEvent& event) {
 void Application::injectPointer(InputEvent::Type type, float x, float y, int pointerId) {
     SDL_Event e{};
     if (pointerId == 0) {
-        int ix = static_cast<int>(std::lround(x));
-        int iy = static_cast<int>(std::lround(y));
+        // Mouse events travel in window units, which high-density screens make coarser than pixels.
+        int ix = static_cast<int>(std::lround(x / pointerScale_));
+        int iy = static_cast<int>(std::lround(y / pointerScale_));
         if (type == InputEvent::Type::PointerMove) {
             e.type = SDL_MOUSEMOTION;
             e.motion.x = ix;

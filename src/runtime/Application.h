@@ -56,6 +56,8 @@ public:
     static Application* instance();
 
     bool headless() const { return options_.headless; }
+    /// The screen in pixels: on high-density screens the drawable's pixels (a browser's canvas at the
+    /// device pixel ratio), in which pointer positions are given too.
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -70,6 +72,9 @@ public:
     /// Runs frames until quit() (or the window closes), at 60 per second of real time in both modes;
     /// returns the exit code.
     int run();
+    /// The host paces the frames (a browser calls step() once per display refresh); step() then never
+    /// sleeps.
+    void setPacedByHost(bool paced) { pacedByHost_ = paced; }
     /// Ends run() after the current frame with this exit code.
     void quit(int code);
     bool quitRequested() const { return quit_; }
@@ -126,6 +131,7 @@ private:
     void render();
     void pace();
     void resized(int width, int height);
+    void measureWindow(int& width, int& height);
 
     struct RealClock {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -153,6 +159,8 @@ private:
     RealClock realClock_;
     double nextFrameDue_ = 0;
     bool quit_ = false;
+    bool pacedByHost_ = false;
+    float pointerScale_ = 1;  // drawable pixels per window unit (high-density screens)
     int exitCode_ = 0;
     std::int64_t primaryFinger_ = -1;
     std::map<std::int64_t, std::int64_t> fingerIds_;  // SDL finger -> pointer id (touch screens)

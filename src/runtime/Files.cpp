@@ -15,6 +15,8 @@
 #include <map>
 #include <mutex>
 
+#include "runtime/PlatformHost.h"
+
 namespace runtime {
 
 namespace fs = std::filesystem;
@@ -261,22 +263,30 @@ ReadResult Files::readStorage(std::string_view relative) {
     return read(*path);
 }
 
+namespace {
+// A write into the storage folder that succeeded is the platform's to persist (a browser's store).
+FileError persisted(FileError error) {
+    if (error == FileError::None) host::storageChanged();
+    return error;
+}
+}  // namespace
+
 FileError Files::writeStorage(std::string_view relative, std::span<const std::uint8_t> bytes) {
     FileError error;
     auto path = storagePath(relative, &error);
-    return path ? write(*path, bytes) : error;
+    return path ? persisted(write(*path, bytes)) : error;
 }
 
 FileError Files::writeStorageAtomic(std::string_view relative, std::span<const std::uint8_t> bytes) {
     FileError error;
     auto path = storagePath(relative, &error);
-    return path ? writeAtomic(*path, bytes) : error;
+    return path ? persisted(writeAtomic(*path, bytes)) : error;
 }
 
 FileError Files::appendStorage(std::string_view relative, std::span<const std::uint8_t> bytes) {
     FileError error;
     auto path = storagePath(relative, &error);
-    return path ? append(*path, bytes) : error;
+    return path ? persisted(append(*path, bytes)) : error;
 }
 
 ReadResult Files::read(const fs::path& path) {

@@ -83,6 +83,10 @@ Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
     return store;
 }
 
+void SharedObject::flushAll() {
+    for (auto& [name, store] : cache()) store->flush();
+}
+
 void SharedObject::forgetAll() {
     cache().clear();
 }

@@ -29,6 +29,9 @@ public:
     /// The store of that name, read from the storage folder on first use in the run; later calls return the
     /// same object. UI thread.
     static Ref<SharedObject> getLocal(const std::string& name);
+    /// Writes every store used in this run, as leaving the program does (a browser page being hidden or
+    /// closed). UI thread.
+    static void flushAll();
     /// Drops the cached stores so that the next getLocal reads them from disk again (tests).
     static void forgetAll();
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/PlatformHost.h"
 #include "runtime/WorkerPool.h"
 
 namespace runtime {
@@ -118,6 +119,12 @@ void Socket::fail(const char* type, const std::string& message) {
 void Socket::connect(const std::string& host, int port) {
     close();
     const std::uint64_t attempt = attempt_;
+    if (!host::hasSockets()) {
+        // A browser page has no TCP sockets (the debug photo link is a native developer aid).
+        deferredType_ = IO_ERROR;
+        deferredMessage_ = "sockets are not supported on this platform";
+        return;
+    }
     if (host.empty() || port < 1 || port > 65535) {
         deferredType_ = SECURITY_ERROR;
         deferredMessage_ = "cannot connect to \"" + host + "\" port " + std::to_string(port);

@@ -1,6 +1,7 @@
 #include "runtime/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -38,6 +39,11 @@ void post(std::function<void()> fn, std::uint64_t notBefore) {
     q.items.push_back({std::move(fn), notBefore});
 }
 
+SliceStats& sliceStats() {
+    static SliceStats stats;
+    return stats;
+}
+
 WorkerPool*& programPool() {
     static WorkerPool* pool = nullptr;
     return pool;
@@ -73,47 +79,60 @@ struct WorkerPool::State {
                 job = std::move(queue.front());
                 queue.pop_front();
             }
-            std::string error;
-            bool failed = false;
-            try {
-                job.work();
-            } catch (const std::exception& e) {
-                failed = true;
-                error = e.what();
-            } catch (...) {
-                failed = true;
-                error = "exception of unknown type";
-            }
-            job.work = nullptr;
-            std::uint64_t id = job.id;
-            post(
-                [weak, id, failed, error] {
-                    std::function<void()> done;
-                    if (auto state = weak.lock()) {
-                        auto it = state->onUi.find(id);
-                        if (it != state->onUi.end()) {
-                            done = std::move(it->second);
-                            state->onUi.erase(it);
-                        }
-                    }
-                    if (failed) {
-                        reportUncaught(UncaughtError{error, "worker job", 0});
-                        return;
-                    }
-                    if (done) done();
-                },
-                job.frame + 1);
-            {
-                std::lock_guard lock(mutex);
-                --pending;
-            }
+            runJob(job, weak);
             idle.notify_all();
+        }
+    }
+
+    // Runs one job taken off the queue and posts its completion.
+    void runJob(Job& job, const std::weak_ptr<State>& weak) {
+        std::string error;
+        bool failed = false;
+        try {
+            job.work();
+        } catch (const std::exception& e) {
+            failed = true;
+            error = e.what();
+        } catch (...) {
+            failed = true;
+            error = "exception of unknown type";
+        }
+        job.work = nullptr;
+        std::uint64_t id = job.id;
+        post(
+            [weak, id, failed, error] {
+                std::function<void()> done;
+                if (auto state = weak.lock()) {
+                    auto it = state->onUi.find(id);
+                    if (it != state->onUi.end()) {
+                        done = std::move(it->second);
+                        state->onUi.erase(it);
+                    }
+                }
+                if (failed) {
+                    reportUncaught(UncaughtError{error, "worker job", 0});
+                    return;
+                }
+                if (done) done();
+            },
+            job.frame + 1);
+        {
+            std::lock_guard lock(mutex);
+            --pending;
         }
     }
 };
 
+bool WorkerPool::threadsAvailable() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 WorkerPool::WorkerPool(unsigned threads) : state_(std::make_shared<State>()) {
-    threads = std::max(1u, threads);
+    threads = threadsAvailable() ? std::max(1u, threads) : 0u;
     for (unsigned i = 0; i < threads; ++i) {
         State* s = state_.get();
         s->threads.emplace_back([s, weak = std::weak_ptr<State>(state_)] { s->loop(weak); });
@@ -141,7 +160,40 @@ void WorkerPool::submit(std::function<void()> job, std::function<void()> onUiThr
     state_->wake.notify_one();
 }
 
+std::size_t WorkerPool::runQueued(double budgetMs) {
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    std::size_t ran = 0;
+    for (;;) {
+        State::Job job;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->queue.empty()) break;
+            job = std::move(state_->queue.front());
+            state_->queue.pop_front();
+        }
+        const auto jobStart = steady_clock::now();
+        state_->runJob(job, state_);
+        ++ran;
+        const double jobMs = duration<double, std::milli>(steady_clock::now() - jobStart).count();
+        SliceStats& stats = sliceStats();
+        ++stats.jobs;
+        stats.totalMs += jobMs;
+        stats.longestJobMs = std::max(stats.longestJobMs, jobMs);
+        if (duration<double, std::milli>(steady_clock::now() - start).count() >= budgetMs) break;
+    }
+    if (ran) {
+        const double sliceMs = duration<double, std::milli>(steady_clock::now() - start).count();
+        sliceStats().longestSliceMs = std::max(sliceStats().longestSliceMs, sliceMs);
+    }
+    return ran;
+}
+
 void WorkerPool::waitIdle() {
+    if (state_->threads.empty()) {
+        runQueued(1e300);
+        return;
+    }
     std::unique_lock lock(state_->mutex);
     state_->idle.wait(lock, [&] { return state_->pending == 0; });
 }
@@ -163,6 +215,15 @@ WorkerPool& workers() {
 
 void waitForWorkers() {
     if (WorkerPool* pool = programPool()) pool->waitIdle();
+}
+
+SliceStats workerSliceStats() {
+    return sliceStats();
+}
+
+void runWorkerSlice(double budgetMs) {
+    WorkerPool* pool = programPool();
+    if (pool && pool->threadCount() == 0) pool->runQueued(budgetMs);
 }
 
 void postToUi(std::function<void()> fn) {

@@ -1,7 +1,10 @@
 // The worker pool and the completion queue. A job runs on a worker thread and must not touch display
 // objects, resources or listeners (nor capture references to them); its completion runs on the UI thread
 // at the start of the first frame after the job finished. In headless mode each frame first waits for
-// every job submitted before it, so scripted runs are reproducible.
+// every job submitted before it, so scripted runs are reproducible. Where the platform has no threads (a
+// browser page that is not cross-origin isolated) the pool has no workers: jobs wait in its queue and run on
+// the UI thread in slices between frames (runWorkerSlice), one whole job at a time, with the same
+// completion rules.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +15,10 @@ namespace runtime {
 
 class WorkerPool {
 public:
-    /// Starts `threads` workers (at least one).
+    /// Whether this platform runs jobs on threads of their own.
+    static bool threadsAvailable();
+
+    /// Starts `threads` workers (at least one; none where threads are not available).
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -27,6 +33,9 @@ public:
     /// Jobs submitted and not yet finished.
     std::size_t pending() const;
     unsigned threadCount() const;
+    /// Without workers: runs queued jobs on this thread until `budgetMs` have passed (at least one job).
+    /// Returns how many ran. UI thread.
+    std::size_t runQueued(double budgetMs);
 
 private:
     struct State;
@@ -37,6 +46,18 @@ private:
 WorkerPool& workers();
 /// Waits for the program pool's jobs when the pool has been started (the headless frame does this).
 void waitForWorkers();
+
+/// What the slices ran on the UI thread so far (none where workers exist): how long the page was held.
+struct SliceStats {
+    std::size_t jobs = 0;
+    double totalMs = 0;
+    double longestJobMs = 0;
+    double longestSliceMs = 0;
+};
+SliceStats workerSliceStats();
+
+/// Runs a slice of the program pool's queued jobs when the pool has no workers (the frame does this).
+void runWorkerSlice(double budgetMs);
 
 /// Queues fn to run on the UI thread at the next drain. Any thread (the network thread uses this).
 void postToUi(std::function<void()> fn);

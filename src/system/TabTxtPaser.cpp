@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/Console.h"
+#include "runtime/NumberChars.h"
 #include "system/TextUtil.h"
 
 namespace dressup {
@@ -72,7 +73,7 @@ bool TabTxtPaser::readNumber(const std::string& cell, double& number) {
     std::string_view digits = s;
     if (digits.front() == '+') digits.remove_prefix(1);
     double value = 0;
-    auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    auto result = runtime::fromChars(digits.data(), digits.data() + digits.size(), value);
     // Out-of-range values come back as result_out_of_range; they are still numbers (zero or infinite).
     if (result.ec == std::errc::result_out_of_range) {
         bool negative = digits.front() == '-';

@@ -6,6 +6,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
+#include "runtime/NumberChars.h"
 #include "system/Reader.h"
 
 namespace dressup {
@@ -79,7 +80,7 @@ std::vector<MapLevel> readMapLevels() {
 float placementNumber(const std::string& text) {
     const std::string t = trim(text);
     double value = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    const auto [end, error] = runtime::fromChars(t.data(), t.data() + t.size(), value);
     if (t.empty() || error != std::errc() || end != t.data() + t.size()) {
         runtime::console("MAP: placement coordinate \"" + t + "\" is not a number, 0 taken");
         return 0;

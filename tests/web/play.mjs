@@ -1,0 +1,175 @@
+// The browser test of the web build: the site served on loopback (with the feed server behind it), Debian's
+// chromium headless with software WebGL, a phone (390 x 844 CSS pixels at device pixel ratio 3, touch),
+// played with real touch events through the DevTools protocol. window.game is only read (tree, stats,
+// console lines); every input is a touch.
+//   node tests/web/play.mjs SITE SHOTS FEEDSERVER
+// Prints one line per step and "N passed, N failed" at the end; exit 0 only when every step passed.
+import fs from "node:fs";
+import path from "node:path";
+import { PHONE, launchPhone, step, skip, report, sleep } from "./browser.mjs";
+import { serve } from "../../web/serve.mjs";
+import { startFeedServer } from "./feed.mjs";
+
+const [site, shots, feedBinary] = process.argv.slice(2);
+fs.mkdirSync(shots, { recursive: true });
+for (const old of fs.readdirSync(shots)) if (old.endsWith(".png")) fs.rmSync(path.join(shots, old));
+const downloads = path.join(shots, "downloads");
+fs.rmSync(downloads, { recursive: true, force: true });
+fs.mkdirSync(downloads, { recursive: true });
+
+const feed = feedBinary ? await startFeedServer(feedBinary) : null;
+const { server, url } = await serve(site, { feed: feed && feed.url });
+const phone = await launchPhone({ downloads });
+const { page, game } = phone;
+let n = 0;
+// The simulated ad network shows its labelled interstitial when it has one ready; the player closes it.
+async function closeAd() {
+  await game.refresh();
+  if (!game.visible("native:interstitial")) return false;
+  await game.tap("native:interstitial.adClose");
+  await game.until(() => !game.visible("native:interstitial"), 3000, "the interstitial to close");
+  return true;
+}
+const shot = (name) => page.screenshot({ path: path.join(shots, `${String(++n).padStart(2, "0")}-${name}.png`) });
+
+try {
+  await step("title: the page starts the game, the title shows its Play button", async () => {
+    await page.goto(url);
+    await game.until(() => game.visible("**.index_play"), 30000, "the title's Play button");
+    await sleep(500);
+    await shot("title");
+  });
+
+  const launches = await game.launchCount();
+
+  await step("play: a touch on Play opens the world map", async () => {
+    await game.tap("engine:app.index.index_play");
+    await game.until(() => game.visible("engine:app.worldMap"), 8000, "the world map");
+    await sleep(1500);
+    await shot("map");
+  });
+
+  await step("building: a touch on building 1 opens its introduction with a start button", async () => {
+    await game.tap("**.building1");
+    await game.until(() => game.visible("**.bubble.startButton"), 5000, "the introduction's start button");
+    await sleep(500);
+    await shot("building");
+  });
+
+  await step("start: the level loads over HTTP and reports gameReady", async () => {
+    const before = game.lines().length;
+    await game.tap("**.bubble.startButton");
+    // The simulated interstitial the ad network had ready comes with the level; the player closes it.
+    await game.until(() => game.visible("native:interstitial") || game.logged("gameReady", before), 30000, "the level");
+    if (game.visible("native:interstitial")) {
+      await shot("interstitial");
+      await closeAd();
+    }
+    await game.until(() => game.visible("**.inventory.showButton"), 30000, "the level's inventory");
+    await game.until(() => !game.exists("**.dressupScene.entering"), 10000, "the entering picture to go");
+    await sleep(800);
+    await closeAd();
+    await shot("level");
+  });
+
+  await step("dress: an item dragged onto the heroine is worn", async () => {
+    await game.dragTexture("icon_cat01_02", 0, -330, 500);
+    await game.until(() => game.visible("**.model.cat01_02"), 3000, "the worn item on the model");
+    await sleep(300);
+    await shot("dressed");
+  });
+
+  await step("camera: turning the camera face on asks for the front camera; turning it off again", async () => {
+    if (!game.onScreen("**.faceToggle")) throw new Error("the camera face toggle is not on the screen");
+    const before = game.lines().length;
+    await game.tap("**.faceToggle");
+    await game.until(() => game.logged("CAMERA: the front camera is on", before), 10000, "the front camera");
+    await sleep(1500);
+    await shot("camera-face");
+    await game.tap("**.faceToggle");
+    await game.until(() => !game.visible("**.snapButton"), 3000, "the cartoon face again");
+  });
+
+  await step("show and save: the photo arrives as a PNG download of the stage's size", async () => {
+    await game.tap("**.inventory.showButton");
+    await game.until(() => game.visible("**.showScreen.saveButton"), 5000, "the show screen's save button");
+    await sleep(600);
+    if (await closeAd()) await sleep(300);
+    await shot("show");
+    const expected = game.stageSize();
+    // The show mode asks the ad network for an interstitial, which may come over the save button first.
+    let file = null;
+    for (let attempt = 0; attempt < 3 && !file; ++attempt) {
+      await closeAd();
+      await game.tap("**.showScreen.saveButton");
+      file = await phone.nextDownload(4000).catch(() => null);
+    }
+    if (!file) throw new Error("no download arrived");
+    const bytes = fs.readFileSync(file);
+    const signature = bytes.subarray(0, 8).toString("latin1");
+    if (signature !== "\x89PNG\r\n\x1a\n") throw new Error(`${file} is not a PNG`);
+    const size = [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+    if (!/^dressup-\d{8}-\d{6}-\d+\.png$/.test(path.basename(file))) throw new Error(`download named ${path.basename(file)}`);
+    if (size[0] !== expected[0] || size[1] !== expected[1])
+      throw new Error(`the picture is ${size.join(" x ")}, the stage ${expected.join(" x ")}`);
+    console.log(`    ${path.basename(file)}: ${size.join(" x ")} PNG, ${bytes.length} bytes`);
+  });
+
+  // The show screen's close button must be on the screen to go on to the cat (the game's layout for this
+  // screen shape decides); otherwise the rest of the level path is skipped, saying why.
+  await closeAd();
+  if (!game.onScreen("**.showScreen.closeButton")) {
+    const close = game.find("**.showScreen.closeButton").find((n) => n.visible);
+    skip("cat: the tutorial cat's question leads back to the map",
+      `the show screen's close button lies outside the ${PHONE.width} x ${PHONE.height} screen (at ${close ? close.bounds.map(Math.round).join(", ") : "nowhere"} of ${game.current.native.bounds.slice(2).join(" x ")} pixels)`);
+  } else {
+    await step("cat: the tutorial cat's question leads back to the map", async () => {
+      await game.tap("**.showScreen.closeButton");
+      await game.until(() => !game.visible("**.showScreen"), 3000, "the show screen to close");
+      await game.tap("**.levelRoot.**.cat");
+      await game.until(() => game.visible("**.okButton"), 3000, "the cat's question");
+      await shot("cat-question");
+      await game.tap("**.okButton");
+      await game.until(() => game.visible("engine:app.worldMap") && !game.exists("**.dressupScene"), 8000, "the map");
+      await sleep(800);
+      await closeAd();
+      await sleep(500);
+      await shot("back-on-map");
+    });
+  }
+
+  await step("reload: the stores persist, the launch count goes up by one", async () => {
+    await page.reload();
+    await game.until(() => game.visible("**.index_play"), 30000, "the title after the reload");
+    const after = await game.launchCount();
+    if (after !== launches + 1) throw new Error(`launch count ${launches} before the reload, ${after} after`);
+    console.log(`    launch count ${launches} -> ${after}`);
+    await shot("reloaded");
+  });
+
+  await step("back: the browser's back step asks the exit question; staying keeps the game", async () => {
+    await closeAd();
+    await page.goBack();
+    await game.until(() => game.visible("native:alert"), 5000, "the exit question");
+    await shot("exit-question");
+    await game.tap("native:alert.button1");
+    await game.until(() => !game.exists("native:alert"), 3000, "the question to close");
+    await page.goBack();
+    await game.until(() => game.visible("native:alert"), 5000, "the exit question again");
+    await game.tap("native:alert.button0");
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("start")).display !== "none", { timeout: 5000 });
+    await shot("start-page");
+  });
+
+  await step("console: the page's console shows no error", async () => {
+    if (phone.errors.length) throw new Error(phone.errors.join("\n"));
+  });
+} catch (e) {
+  await shot("failure").catch(() => {});
+  console.log("last console lines of the page:\n  " + game.lines().slice(-25).join("\n  "));
+} finally {
+  await phone.close();
+  server.close();
+  if (feed) feed.stop();
+}
+process.exit(report());
