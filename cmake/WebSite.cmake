@@ -21,6 +21,8 @@ set(DRESSUP_PAGE_EXPORTS
 function(dressup_web_site)
     set(app ${DRESSUP_HOST_BUILD}/app)
     set_target_properties(dressup PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DRESSUP_SITE_DIR})
+    # The page always names the application folder (--app-dir /app); there is no installed one.
+    target_compile_definitions(dressup PRIVATE DRESSUP_INSTALLED_APP_DIR="/app")
     # The files read before any transfer can run (the descriptor, the deployment settings, the default
     # font) are packed with the program; everything else is fetched from app/ when the game asks for it.
     set(boot application.xml deploy.properties fonts)

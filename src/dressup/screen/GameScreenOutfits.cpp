@@ -285,7 +285,10 @@ void GameScreen::settleClashes(Outfit& outfit, const std::vector<std::string>& l
     auto locked = [&](const std::string& slot) {
         return std::find(lockedSlots.begin(), lockedSlots.end(), slot) != lockedSlots.end();
     };
-    for (const auto& [a, b] : exclusive_) {
+    for (const auto& pair : exclusive_) {
+        // Named references, not structured bindings: lambdas may not capture those in every compiler.
+        const auto& a = pair.first;
+        const auto& b = pair.second;
         auto itemA = std::find_if(outfit.items.begin(), outfit.items.end(),
                                   [&](const WornItem& w) { return slotOf(w) == a; });
         auto itemB = std::find_if(outfit.items.begin(), outfit.items.end(),
