@@ -5,6 +5,7 @@
 #include "runtime/Files.h"
 #include "runtime/Settings.h"
 #include "runtime/extensions/Extensions.h"
+#include "system/GameInfo.h"
 #include "system/Locale.h"
 #include "system/Log.h"
 #include "system/Screen.h"
@@ -59,9 +60,12 @@ void ShareUtil::snap(Ref<engine::BitmapData> bitmap) {
 
 bool ShareUtil::saveLocal() {
     if (!picture_) return false;
+    // The file names the game and its maker, so album and file viewers show where the photo came from.
+    const std::string name = i18n(GameInfo::name_zh_CN);
+    const runtime::PngTexts texts = {{"Title", name}, {"Software", name}};
     if (runtime::Album::supportsAddPicture()) {
         const auto result =
-            runtime::Album::addPicture(picture_->width(), picture_->height(), picture_->pixels());
+            runtime::Album::addPicture(picture_->width(), picture_->height(), picture_->pixels(), texts);
         if (!result.ok) {
             // The failure is known before the alert: the player is told, not thanked.
             trace2("ALBUM: " + result.error);
@@ -71,7 +75,7 @@ bool ShareUtil::saveLocal() {
         showAlert(i18n("提示"), i18n("已经将照片保存到您的相册"));
         return true;
     }
-    const auto png = picture_->encodePng();
+    const auto png = runtime::withPngTexts(picture_->encodePng(), texts);
     if (!runtime::SaveDialog::save(png, "png").ok) {
         showAlert(i18n("提示"), i18n(SAVE_FAILED));
         return false;

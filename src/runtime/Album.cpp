@@ -41,11 +41,12 @@ bool Album::supportsAddPicture() {
     return Settings::getBool("sim.album", false);
 }
 
-SaveResult Album::addPicture(int width, int height, const std::vector<std::uint32_t>& pixels) {
+SaveResult Album::addPicture(int width, int height, const std::vector<std::uint32_t>& pixels,
+                             const PngTexts& texts) {
     if (!supportsAddPicture()) return {false, {}, "no photo album on this device"};
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height)
         return {false, {}, "the picture's size does not match its pixels"};
-    const auto png = encodePng(pixels.data(), width, height, false);
+    const auto png = withPngTexts(encodePng(pixels.data(), width, height, false), texts);
     if (png.empty()) return {false, {}, "the picture could not be encoded"};
     const auto folder = SaveDialog::saveFolder() / "album";
     const auto path = uniquePictureName(folder, "png");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/PngText.h"
+
 namespace runtime {
 
 /// What a save did: the file written, or the reason it failed.
@@ -28,8 +30,10 @@ public:
 
     /// Whether pictures can be added to an album on this device.
     static bool supportsAddPicture();
-    /// Adds a width x height picture of ARGB8888 pixels to the album. Fails when unsupported.
-    static SaveResult addPicture(int width, int height, const std::vector<std::uint32_t>& pixels);
+    /// Adds a width x height picture of ARGB8888 pixels to the album, with the text entries (title, maker)
+    /// written into the file. Fails when unsupported.
+    static SaveResult addPicture(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                 const PngTexts& texts);
     /// Pictures added so far in this run.
     static int picturesAdded();
     /// Forces album support on or off for the run (tests); nullopt goes back to the setting.

@@ -5,6 +5,8 @@
 #include "PublishingFixture.h"
 
 #include "runtime/Files.h"
+#include "runtime/ImageCodec.h"
+#include "runtime/PngText.h"
 #include "system/Locale.h"
 
 namespace pubtest {
@@ -167,6 +169,29 @@ TEST_F(ShareTest, AFailedSaveLeavesNoCutPictureAndTheAlertSaysItFailed) {
         EXPECT_TRUE(pictures[0].ends_with(".png"));
         EXPECT_TRUE(runtime::decodeImage(runtime::Files::read(folder / pictures[0]).bytes).ok());
     }
+}
+
+// The photo carries the game's name in the player's language, in the album and through the save dialog.
+TEST_F(ShareTest, ThePhotoNamesTheGame) {
+    dressup::Locale::addTable("zh-cn\ten\n衣橱小镇\tWardrobe Town\n");
+    dressup::Locale::useLanguage("en");
+    ShareUtil::initialize();
+    ShareUtil::snap(photo(40, 30, 0xFF336699));
+    for (bool album : {true, false}) {
+        SCOPED_TRACE(album ? "album" : "save dialog");
+        runtime::Album::setSupportedForTests(album);
+        const auto folder = album ? dir / "saved" / "album" : dir / "saved";
+        ASSERT_TRUE(ShareUtil::saveLocal());
+        std::vector<std::string> pictures;
+        for (const auto& name : runtime::Files::list(folder))
+            if (name.starts_with("dressup-")) pictures.push_back(name);
+        ASSERT_EQ(pictures.size(), 1u);
+        const auto bytes = runtime::Files::read(folder / pictures[0]).bytes;
+        EXPECT_TRUE(runtime::decodeImage(bytes).ok());
+        EXPECT_EQ(runtime::readPngTexts(bytes),
+                  (runtime::PngTexts{{"Title", "Wardrobe Town"}, {"Software", "Wardrobe Town"}}));
+    }
+    dressup::Locale::resetForTests();
 }
 
 TEST_F(ShareTest, TheShareCopyIsSixTenthsAndTheSavedPictureKeepsItsSize) {
