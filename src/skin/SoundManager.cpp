@@ -1,4 +1,4 @@
-// Sound specifications resolved and played; ambient rules; GUI click mapping; positional requests.
+// Sound descriptions resolved and played; ambient rules; GUI click mapping; positional requests.
 #include "skin/SoundManager.h"
 
 #include <cmath>

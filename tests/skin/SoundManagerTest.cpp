@@ -112,10 +112,10 @@ TEST_F(SoundManagerTest, OwnMappingComesFirst) {
     EXPECT_FLOAT_EQ(playing()[0]->volume(), 0.8f);
 }
 
-TEST_F(SoundManagerTest, SpecificationForms) {
+TEST_F(SoundManagerTest, DescriptionForms) {
     struct Case {
         const char* what;
-        SoundSpec spec;
+        SoundSpec sound;
         double volume;  // of the call
         bool plays;
         float level;
@@ -138,7 +138,7 @@ TEST_F(SoundManagerTest, SpecificationForms) {
         {"nothing", SoundSpec(), 50, false, 0},
     };
     for (const auto& c : cases) {
-        auto channel = SoundManager::playSound(c.spec, 0, 0, c.volume);
+        auto channel = SoundManager::playSound(c.sound, 0, 0, c.volume);
         EXPECT_EQ(static_cast<bool>(channel), c.plays) << c.what;
         if (channel) {
             EXPECT_FLOAT_EQ(channel->volume(), c.level) << c.what;

@@ -57,8 +57,8 @@ TEST_F(ScreenTest, AdjustsTheDesignAreaToEachScreenWithFitLarge) {
     }
 }
 
-// Shapes beyond the Parts' table: tall phones keep the full screen; a screen wider than 3:4 (landscape, a
-// tablet turned, a near-square window) lays the game out in a 3:4 play area in its middle.
+// Shapes beyond the five designed ones: tall phones keep the full screen; a screen wider than 3:4 (landscape,
+// a tablet turned, a near-square window) lays the game out in a 3:4 play area in its middle.
 TEST_F(ScreenTest, TallPhonesUseTheWholeScreenAndWideScreensAPlayAreaOfThreeToFour) {
     const struct {
         int width, height;

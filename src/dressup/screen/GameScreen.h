@@ -217,11 +217,11 @@ private:
     bool readCatalogue(const Res& catalogue);
     void dressDefault(const Catalogue& catalogue, const std::string& name);
     void layout();
-    /// Where the Part's formulas leave controls off a stage of another shape or under the banner: the
+    /// Where the fixed layout leaves controls off a stage of another shape or under the banner: the
     /// top-right buttons keep inside the right edge and below the banner, the category column starts
     /// below the banner, the icon strip shrinks to the width, the heroine stands between the columns.
     void fitToStage(float offset);
-    /// The tutorial cat at the Part's place, or the nearest place that leaves her hands and feet visible.
+    /// The tutorial cat at its usual place, or the nearest place that leaves her hands and feet visible.
     void placeCat(float offset);
     /// The stage changed size: measures, lays out and places the cover pictures anew, keeping the mode.
     void relayout();

@@ -60,7 +60,7 @@ protected:
 private:
     void onButton(PushButton& button, void (*action)());
     void onTouch(runtime::Event& e);
-    /// The Part's placement (45 from the top, ending 30 above the stage's foot, centred); where that leaves
+    /// The usual placement (45 from the top, ending 30 above the stage's foot, centred); where that leaves
     /// a control off a narrow stage or under the banner, smaller and centred below the banner instead.
     /// Runs when the screen reaches the stage, at every photo and when the stage changes size.
     void layout();
