@@ -125,13 +125,18 @@ TEST_F(ResLoaderTest, ResourceAddedDuringTheBatchJoinsIt) {
     writeFile("late.txt", "l");
     auto queue = ResLoader::getInstance("double");
     watch(queue);
-    bool lateDone = false;
-    ResManager::getResAsync("a.txt", [&](Ref<Res>) {
-        EXPECT_EQ(queueEvents.back(), "start") << "the batch is not complete yet";
-    });
-    ResManager::getResAsync("late.txt", [&](Ref<Res>) { lateDone = true; });
+    // Both transfers run at once and may finish in either order: whichever arrives first finds the batch
+    // open.
+    int delivered = 0;
+    auto deliver = [&](Ref<Res>) {
+        if (++delivered == 1) {
+            EXPECT_EQ(queueEvents.back(), "start") << "the batch is not complete yet";
+        }
+    };
+    ResManager::getResAsync("a.txt", deliver);
+    ResManager::getResAsync("late.txt", deliver);
     ASSERT_GE(framesUntil([&] { return queueEvents.back() == "complete"; }), 1);
-    EXPECT_TRUE(lateDone);
+    EXPECT_EQ(delivered, 2);
     EXPECT_EQ(std::count(queueEvents.begin(), queueEvents.end(), "complete"), 1);
 }
 
