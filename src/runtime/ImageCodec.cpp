@@ -4,9 +4,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -237,6 +239,67 @@ std::vector<std::uint8_t> encodeWebpLossless(const std::uint32_t* pixels, int wi
     if (WebPEncode(&config, &picture)) out.assign(writer.mem, writer.mem + writer.size);
     WebPPictureFree(&picture);
     WebPMemoryWriterClear(&writer);
+    return out;
+}
+
+namespace {
+
+// Kept free of C++ objects with destructors between setjmp and longjmp: the caller owns `out`, and the
+// scanline lives in libjpeg's pool.
+bool encodeJpegInto(const std::uint32_t* pixels, int width, int height, int quality,
+                    std::vector<std::uint8_t>& out) {
+    jpeg_compress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jpegErrorExit;
+    err.base.emit_message = jpegKeepWarning;
+    err.message[0] = 0;
+    err.warning[0] = 0;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.image_width * 3, 1);
+    while (info.next_scanline < info.image_height) {
+        const std::uint32_t* src = pixels + std::size_t{info.next_scanline} * info.image_width;
+        JSAMPLE* dst = rows[0];
+        for (JDIMENSION x = 0; x < info.image_width; ++x, dst += 3) {
+            const std::uint32_t p = src[x];
+            const std::uint32_t alpha = p >> 24;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t value = p >> (16 - 8 * c) & 0xFF;
+                dst[c] = static_cast<JSAMPLE>((value * alpha + 255 * (255 - alpha)) / 255);
+            }
+        }
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    out.assign(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeJpeg(const std::uint32_t* pixels, int width, int height, int quality) {
+    if (!pixels || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return {};
+    std::vector<std::uint8_t> out;
+    if (!encodeJpegInto(pixels, width, height, std::clamp(quality, 1, 100), out)) return {};
     return out;
 }
 

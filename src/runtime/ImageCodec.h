@@ -1,4 +1,4 @@
-// Decoding PNG, JPEG and WebP pictures into 32-bit pixels, and encoding pixels as PNG or lossless WebP.
+// Decoding PNG, JPEG and WebP pictures into 32-bit pixels, and encoding pixels as PNG, JPEG or lossless WebP.
 // Every function here is thread-safe (no shared state): the resource loaders call them on worker threads.
 #pragma once
 
@@ -53,5 +53,9 @@ std::vector<std::uint8_t> encodePng(const std::uint32_t* pixels, int width, int 
 /// same pixels, the colour of fully transparent ones included. Empty when the size is invalid or encoding
 /// fails.
 std::vector<std::uint8_t> encodeWebpLossless(const std::uint32_t* pixels, int width, int height);
+
+/// Encodes pixels (layout as in DecodedImage) as a baseline JPEG of the given quality (1 to 100, clamped);
+/// pixels that are not opaque are laid over white. Empty when the size is invalid or encoding fails.
+std::vector<std::uint8_t> encodeJpeg(const std::uint32_t* pixels, int width, int height, int quality);
 
 }  // namespace runtime

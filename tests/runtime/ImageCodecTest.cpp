@@ -2,42 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-#include <cstdio>
-
 namespace {
 
 // A JPEG of one colour, or with `noisy` a pattern whose data outweighs the headers.
 std::vector<std::uint8_t> encodeJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                      bool noisy = false) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(w);
-    info.image_height = static_cast<JDIMENSION>(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
-    while (info.next_scanline < info.image_height) {
-        if (noisy)
-            for (int x = 0; x < w * 3; ++x)
-                row[x] = static_cast<JSAMPLE>((x * 37 + int(info.next_scanline) * 11) ^ (x * x >> 3));
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    free(out);
-    return bytes;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto channel = [&](int c, std::uint8_t plain) {
+                const int i = x * 3 + c;
+                return noisy ? std::uint32_t((i * 37 + y * 11) ^ (i * i >> 3)) & 0xFF : std::uint32_t{plain};
+            };
+            pixels[std::size_t(y) * w + x] =
+                0xFF000000u | channel(0, r) << 16 | channel(1, g) << 8 | channel(2, b);
+        }
+    return runtime::encodeJpeg(pixels.data(), w, h, 95);
 }
 
 TEST(ImageCodec, PngRoundTripKeepsArgbWordsAndAlpha) {
@@ -73,6 +53,16 @@ TEST(ImageCodec, JpegDecodesToOpaqueArgb) {
     EXPECT_NEAR(int(p >> 16 & 0xFF), 200, 3);
     EXPECT_NEAR(int(p >> 8 & 0xFF), 40, 3);
     EXPECT_NEAR(int(p & 0xFF), 10, 3);
+}
+
+// A JPEG has no alpha: what is not opaque is laid over white, as the photo backgrounds expect.
+TEST(ImageCodec, JpegLaysTransparentPixelsOverWhite) {
+    std::vector<std::uint32_t> pixels(8 * 8, 0x00000000u);
+    for (int i = 32; i < 64; ++i) pixels[i] = 0x80000000u;  // bottom half: half-transparent black
+    auto r = runtime::decodeImage(runtime::encodeJpeg(pixels.data(), 8, 8, 90));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_NEAR(int(r.image.pixels[0] & 0xFF), 255, 3);
+    EXPECT_NEAR(int(r.image.pixels[63] >> 8 & 0xFF), 127, 4);
 }
 
 // A JPEG cut in half still decodes (its rest grey), and says so, so that the loss can be logged.
@@ -152,6 +142,8 @@ TEST(ImageCodec, EncodeRejectsInvalidSize) {
     EXPECT_TRUE(runtime::encodePng(nullptr, 1, 1, true).empty());
     EXPECT_TRUE(runtime::encodeWebpLossless(&p, 1, 0).empty());
     EXPECT_TRUE(runtime::encodeWebpLossless(nullptr, 1, 1).empty());
+    EXPECT_TRUE(runtime::encodeJpeg(&p, -1, 1, 90).empty());
+    EXPECT_TRUE(runtime::encodeJpeg(nullptr, 1, 1, 90).empty());
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
-// Pixel operations and the PNG/JPEG/WebP encoders of the bake (libpng's simplified interface, libjpeg,
-// libwebp); pictures are read with the game's decoder (runtime/ImageCodec.h).
+// Pixel operations of the bake; pictures are encoded and decoded with the game's codec
+// (runtime/ImageCodec.h), so the bake writes and reads them as the game does.
 #include "common/Image.h"
 
-#include <png.h>
-
-#include <jpeglib.h>
-#include <webp/encode.h>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,51 +40,40 @@ void blit(Image& dst, const Image& src, int x, int y) {
     }
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, image.rgba.data(), 0, nullptr)) {
-        throw std::runtime_error(std::string("PNG encoding failed: ") + png.message);
+namespace {
+
+// The game's codec takes native 0xAARRGGBB words.
+std::vector<std::uint32_t> toArgb(const Image& image) {
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
     }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
-        throw std::runtime_error(std::string("PNG encoding failed: ") + png.message);
+    return argb;
+}
+
+std::vector<std::uint8_t> orThrow(std::vector<std::uint8_t> bytes, const char* format, const Image& image) {
+    if (bytes.empty()) {
+        throw std::runtime_error(std::string(format) + " encoding failed for a picture of " +
+                                 std::to_string(image.width) + "x" + std::to_string(image.height));
     }
-    bytes.resize(size);
     return bytes;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    return orThrow(runtime::encodePng(toArgb(image).data(), image.width, image.height, true), "PNG", image);
+}
+
 std::vector<std::uint8_t> encodeWebpLossless(const Image& image) {
-    WebPConfig config;
-    WebPPicture picture;
-    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
-        throw std::runtime_error("WebP encoding failed: the library's version does not match");
-    config.lossless = 1;
-    config.exact = 1;
-    // On the game's atlases this effort decodes fastest (a third of libpng's time) at about 70 % of the PNG
-    // bytes, encoding in half the default effort's time.
-    config.quality = 0;
-    config.method = 4;
-    picture.use_argb = 1;
-    picture.width = image.width;
-    picture.height = image.height;
-    if (!WebPPictureImportRGBA(&picture, image.rgba.data(), image.width * 4))
-        throw std::runtime_error("WebP encoding failed: out of memory");
-    WebPMemoryWriter writer;
-    WebPMemoryWriterInit(&writer);
-    picture.writer = WebPMemoryWrite;
-    picture.custom_ptr = &writer;
-    const bool ok = WebPEncode(&config, &picture) != 0;
-    const int error = picture.error_code;
-    WebPPictureFree(&picture);
-    std::vector<std::uint8_t> bytes(writer.mem, writer.mem + (ok ? writer.size : 0));
-    WebPMemoryWriterClear(&writer);
-    if (!ok) throw std::runtime_error("WebP encoding failed: error " + std::to_string(error));
-    return bytes;
+    return orThrow(runtime::encodeWebpLossless(toArgb(image).data(), image.width, image.height), "WebP",
+                   image);
+}
+
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
+    return orThrow(runtime::encodeJpeg(toArgb(image).data(), image.width, image.height, quality), "JPEG",
+                   image);
 }
 
 Image decodePng(std::span<const std::uint8_t> bytes) {
@@ -108,60 +92,6 @@ Image decodePng(std::span<const std::uint8_t> bytes) {
         out[3] = static_cast<std::uint8_t>(argb >> 24);
     }
     return image;
-}
-
-namespace {
-
-struct JpegErrorExit {
-    static void onError(j_common_ptr info) {
-        char message[JMSG_LENGTH_MAX];
-        (*info->err->format_message)(info, message);
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + message);
-    }
-};
-
-}  // namespace
-
-std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    errors.error_exit = &JpegErrorExit::onError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
-    try {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = static_cast<JDIMENSION>(image.width);
-        info.image_height = static_cast<JDIMENSION>(image.height);
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, quality, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            const std::uint8_t* src = image.pixel(0, static_cast<int>(info.next_scanline));
-            for (int x = 0; x < image.width; ++x) {
-                const int alpha = src[x * 4 + 3];
-                for (int c = 0; c < 3; ++c) {
-                    row[x * 3 + c] =
-                        static_cast<std::uint8_t>((src[x * 4 + c] * alpha + 255 * (255 - alpha)) / 255);
-                }
-            }
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_write_scanlines(&info, rows, 1);
-        }
-        jpeg_finish_compress(&info);
-    } catch (...) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        throw;
-    }
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
 }
 
 }  // namespace bake

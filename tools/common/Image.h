@@ -1,5 +1,5 @@
 // Pictures as the bake handles them: straight-alpha RGBA bytes, with the few operations the bake needs
-// (content bounds, cropping, encoding as PNG or JPEG, decoding PNG).
+// (content bounds, cropping, and encoding and decoding through the game's codec).
 #pragma once
 
 #include <cstdint>
