@@ -290,6 +290,20 @@ def _delete(s):
     s.add(icon.cross(16, 15, 5, WHITE, 3))
 
 
+@picture("img_btn_help", ROUND, ROUND)
+def _help(s):
+    small_round(s, LILAC, text(25, 33, "?", 26, WHITE, weight="bold", family="DejaVu Sans, sans-serif",
+                               stroke=darker(LILAC, 0.35), sw=3))
+
+
+# The first visit's hint: a hand that carries an item from the strip onto the heroine. Its fingertip is at
+# (30, 8) of the picture, where the game puts the point it moves along.
+@picture("img_hint_hand", 60, 76)
+def _hint_hand(s):
+    s.add(group([icon.finger(30, 40, 34, "#FFE3D2", darker(ROSE, 0.45))], transform="rotate(-12 30 40)"))
+    s.add(circle(30, 8, 5, fill=WHITE, stroke=ROSE, sw=2, opacity=0.9))
+
+
 # Landing screen -------------------------------------------------------------------------------------------------
 
 def captioned(s, w, h, colour, caption, size, draw_icon):
@@ -384,19 +398,32 @@ def tip_tile(s, colour, draw):
     s.add(draw)
 
 
-@picture("img_tip_camera", 64, 64)
-def _tip_camera(s):
-    tip_tile(s, SKY, icon.camera_swap(31, 31, 17, WHITE, darker(SKY, 0.35)))
+@picture("img_tip_drag", 64, 64)
+def _tip_drag(s):
+    # A dress carried up out of the strip by a finger.
+    tip_tile(s, SKY, "".join([
+        rect(6, 44, 52, 14, 5, fill=lighter(SKY, 0.55)),
+        icon.hanger_dress(40, 22, 13, WHITE, SKY),
+        path("M14 50 Q18 30 30 24", fill="none", stroke=WHITE, sw=2.4, extra='stroke-dasharray="3 3"'),
+        icon.finger(20, 52, 13, "#FFE3D2", darker(SKY, 0.4))]))
 
 
-@picture("img_tip_snap", 64, 64)
-def _tip_snap(s):
-    tip_tile(s, ROSE, icon.shutter(31, 31, 18, WHITE, ROSE))
+@picture("img_tip_tap", 64, 64)
+def _tip_tap(s):
+    # A tap on an item: the ripple around the fingertip.
+    tip_tile(s, ROSE, "".join([
+        circle(31, 24, 15, fill="none", stroke=WHITE, sw=2, opacity=0.7),
+        circle(31, 24, 9, fill="none", stroke=WHITE, sw=2),
+        icon.hanger_dress(31, 24, 9, WHITE, ROSE),
+        icon.finger(36, 54, 13, "#FFE3D2", darker(ROSE, 0.4))]))
 
 
-@picture("img_tip_share", 64, 64)
-def _tip_share(s):
-    tip_tile(s, "#4CC2A6", icon.share_nodes(31, 31, 16, WHITE))
+@picture("img_tip_show", 64, 64)
+def _tip_show(s):
+    # The show button, then the saved photo.
+    tip_tile(s, "#4CC2A6", "".join([
+        circle(21, 24, 13, fill=ROSE, stroke=WHITE, sw=2), icon.sparkle_star(21, 24, 7, WHITE),
+        icon.download(44, 40, 11, WHITE)]))
 
 
 @picture("img_tip_remove", 64, 64)
@@ -540,21 +567,26 @@ def spr_game():
         button("resetButton", ROUND_X[0], ROUND_Y[1], "img_btn_reset"),
         toggle("soundToggle", ROUND_X[1], ROUND_Y[1], "img_btn_soundOff", "img_btn_soundOn"),
         toggle("settingsButton", ROUND_X[1], ROUND_Y[0], "img_btn_settingsOn", "img_btn_settings"),
+        # How to play, opened with the others, left of the idea button.
+        button("helpButton", ROUND_X[0] - ROUND - ROUND_GAP, ROUND_Y[0], "img_btn_help"),
+        image("dragHint", "img_hint_hand", 0, 0, touchable=False, visible=False),
     ]}
 
 
 def spr_intro():
-    rows = [("cameraIntroField", "切换摄像头", "img_tip_camera"),
-            ("facesnapIntroField", "拍下靓照", "img_tip_snap"),
-            ("showIntroField", "分享给朋友", "img_tip_share"),
+    # What to do, in playing order: dress by dragging or tapping, re-layer and take off in the worn-items
+    # column, then show and save. The field names are the dialog's skin parts.
+    rows = [("cameraIntroField", "把衣服拖到她身上", "img_tip_drag"),
+            ("facesnapIntroField", "点一下衣服也能穿上", "img_tip_tap"),
+            ("layerIntroField", "上下拖动改变层级", "img_tip_layer"),
             ("removeIntroField", "向左拖动脱下装饰", "img_tip_remove"),
-            ("layerIntroField", "上下拖动改变层级", "img_tip_layer")]
+            ("showIntroField", "点秀一秀拍照，再保存", "img_tip_show")]
     children = [backdrop(), image("", "img_dialogCard", 40, 110),
                 label("titleField", "玩法说明", 80, 114, 320, 52, 30, WHITE)]
     for i, (field, caption, tex) in enumerate(rows):
         y = 190 + i * 80
         children.append(image("", tex, 78, y))
-        children.append(label(field, caption, 156, y, 250, 64, 23, INK, h_align="left"))
+        children.append(label(field, caption, 156, y, 250, 64, 22, INK, h_align="left", wordWrap=True))
     children.append(button("closeButton", 160, 596, "img_btn_ok"))
     return {"type": "sprite", "children": children}
 

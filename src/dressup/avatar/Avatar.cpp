@@ -273,6 +273,14 @@ void Avatar::runSparkle() {
     sweepSteps_.push_back(*id);
 }
 
+void Avatar::endTransientEffects() {
+    // The sweep's frame step sees the flag and takes itself off.
+    sweeping_ = false;
+    if (!sparkle_) return;
+    sparkle_->stop(true);
+    sparkle_->removeFromParent();
+}
+
 // --- face modes -----------------------------------------------------------------------------------------
 
 void Avatar::setFaceMode(const std::string& mode, const std::string& camera) {

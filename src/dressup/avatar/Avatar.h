@@ -105,6 +105,8 @@ public:
     /// there. Overlays placed near her (the tutorial cat) leave these visible.
     std::vector<engine::Rectangle> handsAndFeet(const engine::DisplayObject* target) const;
 
+    /// Ends the dressing sparkle at once, its particles gone (the photo shows her as dressed, without it).
+    void endTransientEffects();
     /// The dressing sparkle (null before the first dressing) and how many sweep steps run.
     engine::ParticleSystem* sparkle() const { return sparkle_.get(); }
     int runningSweepSteps() const { return static_cast<int>(sweepSteps_.size()); }

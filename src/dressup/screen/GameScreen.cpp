@@ -6,6 +6,7 @@
 
 #include "dressup/controls/BannerRoom.h"
 #include "dressup/items/ItemEvent.h"
+#include "dressup/landing/HowToPlay.h"
 #include "dressup/outfit/OutfitStore.h"
 #include "engine/Engine.h"
 #include "engine/NativeStage.h"
@@ -17,6 +18,7 @@
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
 #include "runtime/Notifications.h"
+#include "runtime/SharedObject.h"
 #include "runtime/Timers.h"
 #include "skin/SoundManager.h"
 #include "system/CallLater.h"
@@ -53,6 +55,8 @@ void GameScreen::describeType(TypeBuilder<GameScreen>& t) {
     t.variable("resetButton", &GameScreen::resetButton, {"Skin"});
     t.variable("soundToggle", &GameScreen::soundToggle, {"Skin"});
     t.variable("settingsButton", &GameScreen::settingsButton, {"Skin"});
+    t.variable("helpButton", &GameScreen::helpButton, {"Skin(optional)"});
+    t.variable("dragHint", &GameScreen::dragHint, {"Skin(optional)"});
 }
 
 GameScreen::GameScreen(SkinSource skin, Ref<engine::BitmapData> splash, Ref<engine::BitmapData> background,
@@ -113,13 +117,16 @@ void GameScreen::setUp() {
         if (touch.getTouch(ideaTarget, TouchPhase::Began)) onIdea(touch);
     });
     onTouchBegan(*resetButton, &GameScreen::onReset);
+    if (helpButton) onTouchBegan(*helpButton, &GameScreen::onHelp);
+    if (dragHint) dressHint_ = runtime::make<DressHint>(dragHint, *this, [this] { return dressHintPath(); });
     onTouchBegan(*itemPanel->snapButton, &GameScreen::onSnap);
 
     for (engine::DisplayObject* raised : {static_cast<engine::DisplayObject*>(ideaButton.get()),
                                           static_cast<engine::DisplayObject*>(resetButton.get()),
                                           static_cast<engine::DisplayObject*>(soundToggle.get()),
-                                          static_cast<engine::DisplayObject*>(settingsButton.get())})
-        setChildIndex(raised, numChildren() - 1);
+                                          static_cast<engine::DisplayObject*>(settingsButton.get()),
+                                          static_cast<engine::DisplayObject*>(helpButton.get())})
+        if (raised) setChildIndex(raised, numChildren() - 1);
     buildTools();
     cat = runtime::make<CatButton>();
     cat->addEventListener(kit::Button::TRIGGERED, [this](runtime::Event& e) {
@@ -218,6 +225,7 @@ void GameScreen::landingMode() {
     showAll({model.get(), itemPanel.get(), itemList.get(), inventory.get(), showScreen.get(),
              settingsButton.get(), soundToggle.get(), ideaButton.get(), resetButton.get(), tools_.get()},
             false);
+    if (helpButton) helpButton->setVisible(false);
     settingsButton->_selected = false;  // the flag only: the look stays
     cat->setVisible(false);             // it belongs to the game: it comes back with game mode
 }
@@ -231,6 +239,10 @@ void GameScreen::showMode() {
     showScreen->setVisible(true);
 
     soundToggle->setVisible(false);
+    if (helpButton) helpButton->setVisible(false);
+    // The photo shows her as dressed: no sparkle of the last dressing, no hint hand.
+    model->endTransientEffects();
+    if (dressHint_) dressHint_->stop();
     dispatchEventWith(BEFORE_SCREENSHOT, true);
     engine::Stage* stage = this->stage();
     const engine::Rectangle whole =
@@ -249,6 +261,9 @@ void GameScreen::listenInGame() {
     itemList->addEventListener(ItemEvent::ITEM_CHANGE, [this](runtime::Event& e) {
         currentIndex = ItemEvent::dataOf(e);
         updateAvatar();
+        // The player has dressed an item: the hint has done its work, in this visit and for good.
+        if (dressHint_) dressHint_->stop();
+        DressHint::markDone();
     });
     model->addEventListener(ItemEvent::ORDER_CHANGE,
                             [this](runtime::Event&) { inventory->updateOrder(*model); });
@@ -280,6 +295,7 @@ void GameScreen::gameMode() {
     auto finishEntry = [this] {
         layout();
         cat->setVisible(true);
+        teachOnFirstVisit();
     };
     if (initialized) {
         finishEntry();
@@ -504,6 +520,48 @@ void GameScreen::slideIn() {
 void GameScreen::applySettings() {
     const bool shown = settingsButton->isSelected();
     showAll({soundToggle.get(), ideaButton.get(), resetButton.get()}, shown);
+    if (helpButton) helpButton->setVisible(shown);
+}
+
+void GameScreen::onHelp() {
+    trackView("/howtoplay");
+    Ref<GameScreen> keep(this);
+    // From the next frame on, so the touch that opened it does not reach the dialog.
+    callLater([keep] {
+        if (!keep->isDisposed() && HowToPlay::instance) HowToPlay::show(*keep);
+    });
+}
+
+void GameScreen::teachOnFirstVisit() {
+    Ref<runtime::SharedObject> store = runtime::SharedObject::getLocal(LandingScreen::STORE);
+    if (!store->getBool(LandingScreen::FIRST)) {
+        store->set(LandingScreen::FIRST, true);
+        store->flush();
+        onHelp();
+    }
+    if (dressHint_ && DressHint::isNeeded() && !dressHint_->isRunning())
+        dressHint_->start(SLIDE_SECONDS + 0.2);
+}
+
+std::optional<DressHint::Path> GameScreen::dressHintPath() {
+    auto* first = dynamic_cast<engine::DisplayObjectContainer*>(itemList->getChildByName("0"));
+    // Not over the how-to-play dialog, which teaches the same.
+    const bool dialogOpen = HowToPlay::instance && HowToPlay::instance->parent() == this;
+    if (!first || mode_ != GAME || dialogOpen) return std::nullopt;
+    const engine::Rectangle icon = first->getBounds(this);
+    const engine::Rectangle body = model->getBounds(this);
+    DressHint::Path path{{icon.x + icon.width / 2, icon.y + icon.height / 2},
+                         {body.x + body.width / 2, body.y + body.height * 0.35f},
+                         nullptr};
+    // A copy of the item's icon rides along under the finger.
+    for (int i = 0; i < first->numChildren(); ++i)
+        if (auto* picture = dynamic_cast<engine::Image*>(first->getChildAt(i))) {
+            auto copy = runtime::make<engine::Image>(picture->texture());
+            copy->setScale(picture->scaleX());
+            path.item = copy;
+            break;
+        }
+    return path;
 }
 
 void GameScreen::onSettings() {
@@ -625,6 +683,7 @@ void GameScreen::onRemoveItem(int row) {
 
 void GameScreen::dispose() {
     ideaCloser_.remove();
+    if (dressHint_) dressHint_->stop();
     runtime::clearTimer(noticeTimer_);
     runtime::clearTimer(lockTimer_);
     noticeTimer_ = lockTimer_ = 0;

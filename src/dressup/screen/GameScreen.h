@@ -32,6 +32,7 @@
 #include "dressup/panel/ItemCategoryPanel.h"
 #include "dressup/screen/CatButton.h"
 #include "dressup/screen/ClosetPanel.h"
+#include "dressup/screen/DressHint.h"
 #include "dressup/show/ShowScreen.h"
 #include "engine/BitmapData.h"
 #include "engine/Quad.h"
@@ -84,8 +85,12 @@ public:
     Ref<PushButton> resetButton;
     /// Selected: sound muted.
     Ref<ToggleButton> soundToggle;
-    /// Selected: the sound, idea and reset buttons are shown.
+    /// Selected: the sound, idea, reset and how-to-play buttons are shown.
     Ref<ToggleButton> settingsButton;
+    /// Opens the how-to-play dialog (optional part).
+    Ref<PushButton> helpButton;
+    /// The first visit's hand that shows how to dress (optional part; see DressHint).
+    Ref<engine::DisplayObject> dragHint;
 
     /// The catalogue's categories, read on the first entry into game mode of any game screen.
     static inline std::vector<CategoryRecord> gameConfig;
@@ -234,6 +239,10 @@ private:
     void onIdea(engine::TouchEvent& event);
     void onReset();
     void onShowButton();
+    void onHelp();
+    /// On the first visit: the how-to-play dialog once, and the dressing hint until the first dressing.
+    void teachOnFirstVisit();
+    std::optional<DressHint::Path> dressHintPath();
     void onFaceToggle();
     void onSnap();
     void onCategoryChange(int index);
@@ -293,6 +302,7 @@ private:
     int currentCategory_ = 0;
     std::string mode_;
     std::map<const engine::DisplayObject*, Snapshot> snapshot_;
+    Ref<DressHint> dressHint_;
     bool gameListeners_ = false;
     runtime::ListenerId stageListener_ = 0, bannerListener_ = 0;
     float snapshotStageWidth_ = 0;  // the stage's width when the snapshot was taken

@@ -320,6 +320,25 @@ TEST_F(GameScreenTest, ShowModeAndBackWithoutReadingTheCatalogueAgain) {
     EXPECT_FLOAT_EQ(screen->cat->y(), catHome.y);
 }
 
+// Show pressed right after a dressing: the photo is taken without the dressing's sparkle.
+TEST_F(GameScreenTest, ThePhotoLeavesOutTheSparkleOfTheLastDressing) {
+    host();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dressByDrag(0, 2);
+    ASSERT_TRUE(screen->model->sparkle());
+    ASSERT_EQ(screen->model->sparkle()->parent(), screen->model.get()) << "sparkling when show is pressed";
+    std::vector<bool> sparkleInPhoto;
+    screen->addEventListener(GameScreen::BEFORE_SCREENSHOT, [&](runtime::Event&) {
+        sparkleInPhoto.push_back(screen->model->sparkle()->parent() != nullptr);
+    });
+    tapOn(*screen->inventory->showButton);
+    EXPECT_EQ(sparkleInPhoto, std::vector<bool>{false});
+    tapOn(*screen->showScreen->closeButton);
+    settle();
+    dressByDrag(0, 3);
+    EXPECT_EQ(screen->model->sparkle()->parent(), screen->model.get()) << "the next dressing sparkles again";
+}
+
 // The cat: a tap asks to go back, a drag moves it and asks nothing; its greeting gives way to the idle
 // loop; its hints come after 10 s, stay 4 s and follow in order.
 TEST_F(GameScreenTest, TutorialCatTapsDragsAndHints) {
