@@ -446,6 +446,16 @@ void registerDisplayCommands(ScriptRunner& runner) {
         const auto p = tapPath(c, a[0]);
         c.tap(p.x, p.y);
     });
+    // For screens that come only sometimes (a first visit's dialog): tapped when shown, passed over when not.
+    runner.registerCommand("tapif", [](ScriptContext& c, const std::vector<std::string>& a) {
+        c.expectArgs(a, 1, 1, "tapif PATH");
+        std::vector<Layer> held;
+        const std::vector<Entry> matches = resolve(c, a[0], held);
+        const Entry* e = firstVisible(matches);
+        if (!e) return;
+        const auto p = centreOf(*e);
+        c.tap(p.x, p.y);
+    });
     runner.registerCommand("dragname", [tapPath](ScriptContext& c, const std::vector<std::string>& a) {
         c.expectArgs(a, 4, 4, "dragname PATH DX DY MS");
         const auto p = tapPath(c, a[0]);

@@ -33,6 +33,9 @@ constexpr const char* LEVEL_READY =
 /// Dresses two items of the first category one after the other: each drag puts its item on the avatar,
 /// the second replacing the first in the same slot.
 constexpr const char* TWO_DRAGS =
+    // The first visit's how-to-play dialog, when this launch is one.
+    "tapif engine:**.howToPlay.closeButton\n"
+    "wait 700\n"
     "tapname engine:**.buttonPlaceHolder.#0\n"
     "wait 300\n"
     "dragtex icon_cat01_03 0 -400 500\n"

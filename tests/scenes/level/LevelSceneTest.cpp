@@ -7,6 +7,7 @@
 #include "resources/ResLoader.h"
 #include "resources/qdrx/Qdrx.h"
 #include "runtime/Notifications.h"
+#include "runtime/SharedObject.h"
 #include "scenes/level/StandaloneRoot.h"
 
 namespace leveltest {
@@ -28,6 +29,15 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 
 class LevelSceneTest : public LevelFixture {
 protected:
+    // A returning player: the first visit's how-to-play dialog would cover the cat these tests tap.
+    void SetUp() override {
+        LevelFixture::SetUp();
+        runtime::Ref<runtime::SharedObject> store =
+            runtime::SharedObject::getLocal(dressup::LandingScreen::STORE);
+        store->set(dressup::LandingScreen::FIRST, true);
+        store->set(dressup::DressHint::DRESSED, true);
+    }
+
     /// Taps the tutorial cat, then the dialog's OK (or cancel) button, and lets the dialog close.
     void answerGoBack(DressupScene& scene, bool confirm) {
         tap(*scene.levelRoot()->gameScreen()->cat);
