@@ -353,12 +353,9 @@ void GameScreen::dressDefault(const Catalogue& catalogue, const std::string& nam
 void GameScreen::layout() {
     const float offset = static_cast<float>(hOffset);
     itemPanel->setX(0);
-    for (engine::DisplayObject* moved : {window.get(), static_cast<engine::DisplayObject*>(itemList.get()),
-                                         static_cast<engine::DisplayObject*>(settingsButton.get()),
-                                         static_cast<engine::DisplayObject*>(ideaButton.get()),
-                                         static_cast<engine::DisplayObject*>(resetButton.get()),
-                                         static_cast<engine::DisplayObject*>(soundToggle.get())})
+    for (engine::DisplayObject* moved : {window.get(), static_cast<engine::DisplayObject*>(itemList.get())})
         moved->setY(snapshotOf(moved).y + offset);
+    for (engine::DisplayObject* moved : cornerButtons()) moved->setY(snapshotOf(moved).y + offset);
 
     // Heights shrink by hOffset keeping the proportions. Scales are taken relative to the snapshot, so
     // that what the parts gained since (tabs, worn items, a sparkle) never changes their size.
@@ -403,6 +400,13 @@ void GameScreen::layout() {
     placeCat(offset);
 }
 
+std::vector<engine::DisplayObject*> GameScreen::cornerButtons() const {
+    std::vector<engine::DisplayObject*> corner = {settingsButton.get(), soundToggle.get(), ideaButton.get(),
+                                                  resetButton.get()};
+    if (helpButton) corner.push_back(helpButton.get());
+    return corner;
+}
+
 void GameScreen::fitToStage(float offset) {
     engine::Stage* stage = this->stage();
     if (!stage) return;
@@ -424,8 +428,7 @@ void GameScreen::fitToStage(float offset) {
     }
 
     // The top-right buttons: inside the right edge and below the banner, moved together.
-    const std::initializer_list<engine::DisplayObject*> corner = {settingsButton.get(), soundToggle.get(),
-                                                                  ideaButton.get(), resetButton.get()};
+    const std::vector<engine::DisplayObject*> corner = cornerButtons();
     float right = 0, top = height;
     for (engine::DisplayObject* b : corner) {
         const Snapshot place = snapshotOf(b);

@@ -226,6 +226,8 @@ private:
     /// top-right buttons keep inside the right edge and below the banner, the category column starts
     /// below the banner, the icon strip shrinks to the width, the heroine stands between the columns.
     void fitToStage(float offset);
+    /// The buttons of the top-right corner, which move as one block.
+    std::vector<engine::DisplayObject*> cornerButtons() const;
     /// The tutorial cat at its usual place, or the nearest place that leaves her hands and feet visible.
     void placeCat(float offset);
     /// The stage changed size: measures, lays out and places the cover pictures anew, keeping the mode.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dressup/items/ItemEvent.h"
+#include "dressup/landing/HowToPlay.h"
 #include "dressup/outfit/Palette.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/Quad.h"
@@ -98,6 +99,9 @@ void GameScreen::placeTools() {
     tools_->setPosition(stageW - TOOLS_RIGHT_MARGIN - totalW,
                         TRAY_TOP + static_cast<float>(hOffset) - totalH);
     setChildIndex(tools_.get(), numChildren() - 1);
+    // Above the level's controls, but still beneath an open how-to-play dialog.
+    if (HowToPlay::instance && HowToPlay::instance->parent() == this)
+        setChildIndex(HowToPlay::instance.get(), numChildren() - 1);
 }
 
 void GameScreen::onUndoButton() {
