@@ -10,6 +10,7 @@
 #include "engine/BitmapData.h"
 #include "engine/Engine.h"
 #include "engine/Fonts.h"
+#include "engine/LineBreaking.h"
 #include "engine/Painter.h"
 
 namespace engine {
@@ -18,54 +19,18 @@ namespace {
 constexpr float GUTTER = 2;         // units between the box and the text
 constexpr float MIN_AUTO_SIZE = 4;  // auto-scale never shrinks below this size
 
-// The pieces a line may break between: runs of spaces, words, and single ideographs (which break anywhere).
-std::vector<std::string> breakUnits(const std::string& text) {
-    std::vector<std::string> units;
-    enum Kind { Space, Word, Ideograph } last = Word;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        std::uint32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (size_t k = 1; k < len && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3F);
-        const bool ideograph = (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-                               (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
-        const Kind kind = cp == ' ' || cp == '\t' ? Space : ideograph ? Ideograph : Word;
-        const std::string piece = text.substr(i, len);
-        if (units.empty() || kind == Ideograph || kind != last)
-            units.push_back(piece);
-        else
-            units.back() += piece;
-        last = kind;
-        i += len;
-    }
-    return units;
-}
-
 int measure(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
 void wrapParagraph(TTF_Font* font, const std::string& paragraph, float maxWidth,
                    std::vector<std::string>& out) {
-    std::string line;
-    for (const std::string& unit : breakUnits(paragraph)) {
-        const bool space = unit[0] == ' ' || unit[0] == '\t';
-        if (line.empty() && space && !out.empty()) continue;  // wrapped lines start at a word
-        if (line.empty() || measure(font, trimRight(line + unit)) <= maxWidth) {
-            line += unit;
-            continue;
-        }
-        out.push_back(trimRight(line));
-        line = space ? std::string() : unit;
-    }
-    out.push_back(trimRight(line));
+    for (std::string& line : wrapLines(paragraph, maxWidth, [font](const std::string& s) {
+             return static_cast<float>(measure(font, s));
+         }))
+        out.push_back(std::move(line));
 }
 
 float densityNow() {

@@ -1,0 +1,139 @@
+#include "engine/LineBreaking.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+enum class Kind { Space, Word, Ideograph, Closing, Opening };
+
+constexpr std::u32string_view CLOSING = U"，。！？、；：」』）》〉】〕〗〞’”…‥・·%,.!?;:)]}";
+constexpr std::u32string_view OPENING = U"「『（《〈【〔〖〝‘“([{";
+
+std::uint32_t decode(const std::string& text, std::size_t i, std::size_t& length) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    std::uint32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3F);
+    return cp;
+}
+
+bool isIdeograph(std::uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+Kind kindOf(std::uint32_t cp, Kind previous) {
+    if (cp == ' ' || cp == '\t') return Kind::Space;
+    const bool wide =
+        isIdeograph(cp) || cp == 0x2026 || cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D;
+    // Latin punctuation inside or after a word belongs to the word; after Chinese it follows the Chinese
+    // rules.
+    if (!wide && previous == Kind::Word) return Kind::Word;
+    if (CLOSING.find(static_cast<char32_t>(cp)) != std::u32string_view::npos) return Kind::Closing;
+    if (OPENING.find(static_cast<char32_t>(cp)) != std::u32string_view::npos) return Kind::Opening;
+    return isIdeograph(cp) ? Kind::Ideograph : Kind::Word;
+}
+
+bool isSpaceUnit(const std::string& unit) {
+    return !unit.empty() && unit.find_first_not_of(" \t") == std::string::npos;
+}
+
+// How many Chinese characters (punctuation left out) a unit holds.
+int ideographsIn(const std::string& unit) {
+    int count = 0;
+    for (std::size_t i = 0, length = 1; i < unit.size(); i += length) {
+        const std::uint32_t cp = decode(unit, i, length);
+        const auto mark = static_cast<char32_t>(cp);
+        if (isIdeograph(cp) && CLOSING.find(mark) == std::u32string_view::npos &&
+            OPENING.find(mark) == std::u32string_view::npos)
+            ++count;
+    }
+    return count;
+}
+
+std::string joined(const std::vector<std::string>& units) {
+    std::string line;
+    for (const std::string& unit : units) line += unit;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> lineBreakUnits(const std::string& paragraph) {
+    std::vector<std::string> units;
+    std::string opening;  // opening marks waiting for the unit they open
+    Kind last = Kind::Space;
+    for (std::size_t i = 0, length = 1; i < paragraph.size(); i += length) {
+        const std::uint32_t cp = decode(paragraph, i, length);
+        const Kind kind = kindOf(cp, last);
+        const std::string piece = paragraph.substr(i, length);
+        if (kind == Kind::Opening) {
+            opening += piece;
+        } else if (kind == Kind::Closing && !units.empty() && opening.empty()) {
+            // A mark after a space ("Show !") keeps the space and the word before it: the line breaks
+            // before the word, never before the mark.
+            if (isSpaceUnit(units.back()) && units.size() >= 2) {
+                const std::string space = std::move(units.back());
+                units.pop_back();
+                units.back() += space;
+            }
+            units.back() += piece;
+        } else if (!opening.empty()) {
+            units.push_back(opening + piece);
+            opening.clear();
+        } else if (units.empty() || kind == Kind::Ideograph || kind == Kind::Closing || kind != last) {
+            units.push_back(piece);
+        } else {
+            units.back() += piece;
+        }
+        last = kind == Kind::Closing || kind == Kind::Opening ? Kind::Ideograph : kind;
+    }
+    if (!opening.empty()) units.push_back(opening);
+    return units;
+}
+
+std::vector<std::string> wrapLines(const std::string& paragraph, float maxWidth,
+                                   const std::function<float(const std::string&)>& measure) {
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> line;
+    for (const std::string& unit : lineBreakUnits(paragraph)) {
+        const bool space = isSpaceUnit(unit);
+        if (line.empty() && space && !lines.empty()) continue;  // wrapped lines start at a word
+        std::vector<std::string> longer = line;
+        longer.push_back(unit);
+        if (line.empty() || measure(joined(longer)) <= maxWidth) {
+            line = std::move(longer);
+            continue;
+        }
+        lines.push_back(std::move(line));
+        line.clear();
+        if (!space) line.push_back(unit);
+    }
+    lines.push_back(std::move(line));
+
+    // A last line of one Chinese character takes the last character of the line above, when both still fit.
+    if (lines.size() >= 2) {
+        auto& tail = lines.back();
+        auto& above = lines[lines.size() - 2];
+        while (!tail.empty() && isSpaceUnit(tail.back())) tail.pop_back();
+        while (!above.empty() && isSpaceUnit(above.back())) above.pop_back();
+        if (tail.size() == 1 && ideographsIn(tail[0]) == 1 && above.size() >= 3 &&
+            ideographsIn(above.back()) >= 1) {
+            std::vector<std::string> moved{above.back()};
+            moved.push_back(tail[0]);
+            if (measure(joined(moved)) <= maxWidth) {
+                above.pop_back();
+                tail = std::move(moved);
+            }
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& units : lines) out.push_back(joined(units));
+    return out;
+}
+
+}  // namespace engine
