@@ -269,21 +269,40 @@ def dress(col, neck="round", sleeves="none", skirt="a", hem=648, flare=84, acc=N
     return "".join(out)
 
 
+# The default dress's hem (its sides; the centre hangs 10 lower) and flare: short enough for every bottom's
+# hem and slim enough for the narrowest skirt, yet covering the body's underwear.
+BASE_HEM, BASE_FLARE = 630, 68
+
+
+def base_dress(col, neck="strap", sleeves="none", acc=None, pat=None, sash=False, collar=None):
+    """A level's default dress: the base that tops and bottoms are worn over (they put it back on), so
+    every skirt, pair of shorts or trousers hides it below the waist and every top hides it at the sides."""
+    return dress(col, neck=neck, sleeves=sleeves, skirt="base", hem=BASE_HEM, flare=BASE_FLARE, acc=acc, pat=pat, sash=sash, collar=collar)
+
+
+# The hips at the waistband's foot and at their widest, just outside the body's outline: every skirt
+# and dress passes through (or outside) them, so no skin shows beside it.
+HIPS_L = [(183, 515), (165, 560)]
+
+
 def _skirt_left(kind, hem, flare):
     """Left half of a skirt from the waist (on the side) down to the hem centre."""
     hx = 240 - flare
+    if kind == "base":
+        # a little inside the others' hips, so that each of them hides it
+        return [(198, 470), (184, 515), (167, 560), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
     if kind == "pencil":
-        return [(198, 470), (180, 540), (176, 600), (hx, hem, "c"), (205, hem + 2), (240, hem + 2)]
+        return [(198, 470), *HIPS_L, (165, 612), (hx, hem, "c"), (205, hem + 2), (240, hem + 2)]
     if kind == "mermaid":
-        return [(198, 470), (178, 560), (186, 720), (190, 860), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
+        return [(198, 470), *HIPS_L, (176, 680), (188, 860), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
     if kind == "gown":
-        return [(198, 470), (176, 530), (140, 640), (110, 800), (hx, hem, "c"), (150, hem + 10), (200, hem + 16), (240, hem + 18)]
+        return [(198, 470), *HIPS_L, (140, 640), (110, 800), (hx, hem, "c"), (150, hem + 10), (200, hem + 16), (240, hem + 18)]
     if kind == "tutu":
         return [(198, 470), (178, 498), (hx + 20, hem - 50, "c"), (hx, hem - 20), (hx + 26, hem - 8, "c"), (hx + 54, hem, "c"), (hx + 80, hem - 4, "c"), (hx + 104, hem + 6, "c"), (240, hem)]
     if kind == "flare":
-        return [(198, 470), (182, 520), (hx, hem - 6, "c"), (176, hem + 6), (208, hem), (240, hem + 8)]
+        return [(198, 470), *HIPS_L, (hx, hem - 6, "c"), (176, hem + 6), (208, hem), (240, hem + 8)]
     # a-line
-    return [(198, 470), (186, 520), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
+    return [(198, 470), *HIPS_L, (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
 
 
 def _hem_line(kind, hem, flare):
@@ -332,7 +351,7 @@ def top(col, neck="round", sleeves="short", hem=552, loose=6, acc=None, pat=None
     if kind == "hoodie":
         out.append(garment(smooth([(240, 300), (196, 270), (176, 290), (186, 318), (240, 322)] + []), shade(col, 0.1)))
         out.append(garment(smooth(mirror([(240, 300), (196, 270), (176, 290), (186, 318), (240, 322)])), shade(col, 0.1)))
-    side = [(182 - loose, 354), (186 - loose, 400), (192 - loose, 470), (186 - loose, 520), (178 - loose, hem, "c")]
+    side = [(182 - loose, 354), (186 - loose, 400), (192 - loose, 470), (182 - loose, 520), (170 - loose, hem, "c")]
     neck_pts = NECKS[neck]
     if neck in ("strap", "scoop", "square", "sweetheart", "halter"):
         side = [(186 - loose, 340)] + side[1:]
@@ -401,7 +420,7 @@ def skirt(col, kind="a", hem=690, flare=100, acc=None, pat=None, pleats=False, w
 def shorts(col, hem=700, acc=None, pat=None, cuff=True):
     """Loose shorts with the crotch low enough to cover a dress hem."""
     acc = acc or shade(col, 0.15)
-    left = [(240, 462), (195, 462, "c"), (184, 515), (166, 560), (146, hem, "c"), (200, hem + 6), (234, hem - 8, "c"), (240, 656, "c")]
+    left = [(240, 462), (195, 462, "c"), (182, 515), (163, 560), (146, hem, "c"), (200, hem + 6), (234, hem - 8, "c"), (240, 656, "c")]
     out = [garment(smooth(sym(left)), col, pat=pat)]
     if cuff:
         for k in (0, 1):
