@@ -176,6 +176,46 @@ TEST(LevelBundle, GeneratedIconsOfAnyCategoryLengthFitTheNarrowStrip) {
     }
 }
 
+TEST(LevelBundle, GeneratedIconCardsOutlineTheItemAndGiveLightItemsADeeperCard) {
+    const fs::path root = freshFolder("level-icon-cards");
+    nlohmann::json catalogue = validCatalogue();
+    nlohmann::json& data = catalogue["game"][0]["data"];
+    data.push_back(item("cat03_01", "icon_cat03_01"));
+    data.push_back(item("cat08_01", "icon_cat08_01"));
+    const fs::path dir = writeLevel(root, catalogue);
+    // A white blouse, and a bag whose card picture (without the hand that holds it) differs from its worn
+    // one.
+    writeText(dir / "items" / "cat03_01.svg", rectSvg(480, 1104, 140, 300, 200, 400, "#FFFFFF"));
+    writeText(dir / "items" / "cat08_01.svg", rectSvg(480, 1104, 140, 300, 200, 400, "#FF0000"));
+    writeText(dir / "cards" / "cat08_01.svg", rectSvg(480, 1104, 140, 300, 200, 400, "#00FF00"));
+    const bake::LevelOutput out = bakeFixture(root, dir);
+    ASSERT_TRUE(out.problems.empty()) << bake::describe(out.problems);
+    const auto members = membersByName(out.bundle);
+    const auto& xml = members.at("itemsalt.xml").bytes;
+    pugi::xml_document atlas;
+    atlas.load_buffer(xml.data(), xml.size());
+    const bake::Image page = decodeWebp(members.at("itemstxt.webp").bytes);
+    const auto at = [&](const char* icon, int dx, int dy) {
+        const pugi::xml_node region = atlas.child("TextureAtlas").find_child_by_attribute("name", icon);
+        EXPECT_TRUE(region) << icon;
+        const std::uint8_t* p =
+            page.pixel(region.attribute("x").as_int() + dx, region.attribute("y").as_int() + dy);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    // Each 200 x 400 item fills 90 px of the 120 px card's height: 45 x 90 px in its middle, x 37.5 to 82.5.
+    EXPECT_EQ(at("icon_cat02_01", 14, 60), (std::array<int, 4>{0xFF, 0xF6, 0xEC, 255})) << "cream card";
+    EXPECT_EQ(at("icon_cat03_01", 14, 60), (std::array<int, 4>{0xD9, 0xE6, 0xF5, 255})) << "deeper card";
+    EXPECT_EQ(at("icon_cat03_01", 60, 60), (std::array<int, 4>{0xFF, 0xFF, 0xFF, 255})) << "the white item";
+    for (const char* icon : {"icon_cat02_01", "icon_cat03_01"}) {
+        // Just outside the item's left edge: the ink contour, far darker than either card.
+        const std::array<int, 4> rim = at(icon, 36, 60);
+        EXPECT_LT(rim[0], 0xC8) << icon;
+        EXPECT_LT(rim[1], 0xC8) << icon;
+    }
+    EXPECT_EQ(at("icon_cat08_01", 60, 60), (std::array<int, 4>{0, 0xFF, 0, 255})) << "the card picture";
+    fs::remove_all(root);
+}
+
 struct BrokenCase {
     const char* title;
     std::function<void(nlohmann::json&, const fs::path& dir)> breakIt;  ///< before the fixture is written

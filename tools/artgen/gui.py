@@ -94,7 +94,7 @@ def _panel(s):
     s.add(rect(2, 4, 78, 684, 20, fill="#3A2038", opacity=0.12))
     s.add(rect(0, 0, 78, 682, 20, fill="#FFE8EF", stroke=ROSE, sw=2.5))
     s.add(rect(6, 6, 66, 670, 15, fill="none", stroke=lighter(ROSE, 0.5), sw=1.2, extra='stroke-dasharray="5 4"'))
-    s.add(circle(39, 38, 34, fill=WHITE, opacity=0.7))
+    # No slot is drawn for the camera toggle: without a camera the top of the column stays plain.
     for i in range(8):
         s.add(circle(39, 112 + i * 75, 2, fill=lighter(ROSE, 0.45)))
 
@@ -128,8 +128,13 @@ def _tab_off(s):
 
 @picture("img_tab_on", 72, 72)
 def _tab_on(s):
-    tab(s, "#FFC2D6", ROSE, glow=True)
-    s.add(icon.heart(57, 12, 6, fill=ROSE, stroke=WHITE, sw=1.5))
+    # The chosen tab must stand out from the others whatever its icon: a gold halo, a deep rose card and
+    # a heart badge, where the others are white with a thin coral edge.
+    s.add(rect(6, 7, 64, 64, 16, fill="#3A2038", opacity=0.22))
+    s.add(rect(0, 0, 70, 70, 19, fill=GOLD))
+    s.add(rect(4, 4, 62, 62, 15, fill="#FF8FB5", stroke=darker(ROSE, 0.25), sw=3.2))
+    s.add(rect(9, 8, 52, 14, 7, fill=WHITE, opacity=0.35))
+    s.add(icon.heart(58, 12, 7, fill=ROSE, stroke=WHITE, sw=1.8))
 
 
 # The worn-items column: its background, the scroll window inside it and the show button below.
@@ -168,8 +173,9 @@ def _show(s):
 @picture("img_inventoryFrame", 64, 60)
 def _inv_frame(s):
     s.add(rect(1, 2, 62, 57, 12, fill="#3A2038", opacity=0.1))
-    s.add(rect(1, 1, 61, 56, 12, fill=WHITE, stroke=MINT, sw=2))
-    s.add(rect(5, 5, 53, 48, 9, fill="none", stroke=lighter(MINT, 0.35), sw=1, extra='stroke-dasharray="3 3"'))
+    # A mid-tone mint, not white: white and pale items (a parasol, white trousers) keep their shape on it.
+    s.add(rect(1, 1, 61, 56, 12, fill="#C9E9DF", stroke=darker(MINT, 0.1), sw=2))
+    s.add(rect(5, 5, 53, 48, 9, fill="none", stroke=WHITE, sw=1, opacity=0.8, extra='stroke-dasharray="3 3"'))
 
 
 ROUND = 44  # the four small round buttons, drawn on a 50-unit grid and scaled to this size

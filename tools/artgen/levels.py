@@ -3,7 +3,7 @@
 
 Run from anywhere: `python3 tools/artgen/levels.py` writes
   assets/hero/hero.svg
-  assets/levels/NN-slug/{level.json, bg.svg, idea.svg, headmask.svg, items/*.svg, tabs/*.svg}
+  assets/levels/NN-slug/{level.json, bg.svg, idea.svg, headmask.svg, items/*.svg, cards/*.svg, tabs/*.svg}
 The written SVGs are committed; the build only bakes them. Each level is a
 table below: its palette, its scene and, per category, the garments made by
 wardrobe.py. Item names are the slot key plus a number (cat03_02).
@@ -328,8 +328,10 @@ def tab_svg(slot, markup, colours):
     else:
         x, y, w, h = TAB_VIEW[slot]
     size = 72
-    inner = f'<svg x="4" y="4" width="{size - 8}" height="{size - 8}" viewBox="{x} {y} {w} {h}" preserveAspectRatio="xMidYMid meet"><g transform="{K.BODY_TF}">{markup}</g></svg>'
-    disc = f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 2}" fill="{light(colours[0], 0.75)}" stroke="{colours[0]}" stroke-width="2.5"/>'
+    inner = f'<svg x="10" y="10" width="{size - 20}" height="{size - 20}" viewBox="{x} {y} {w} {h}" preserveAspectRatio="xMidYMid meet"><g transform="{K.BODY_TF}">{markup}</g></svg>'
+    # A white disc, smaller than the tab's card so that the chosen tab's card shows round it, edged in the
+    # level's colour: a sample of any colour stands out on it.
+    disc = f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 6}" fill="#FFFFFF" stroke="{shade(colours[0], 0.1)}" stroke-width="3"/>'
     return f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">{disc}{inner}</svg>\n'
 
 
@@ -384,6 +386,17 @@ def write_level(level, hero):
         for i, m in enumerate(marks):
             write(os.path.join(root, "items", f"{slot}_{i + 1:02d}.svg"), worn_svg(m))
         write(os.path.join(root, "tabs", f"{CATEGORIES[slot]}.svg"), tab_svg(slot, marks[level.get("tabsample", {}).get(slot, 0)], level["frame"]))
+    # Held things also get a picture without the hand for their icon card.
+    Wd.DRAW_GRIP = False
+    cards = item_markup(level)
+    Wd.DRAW_GRIP = True
+    for slot, marks in cards.items():
+        for i, m in enumerate(marks):
+            path = os.path.join(root, "cards", f"{slot}_{i + 1:02d}.svg")
+            if m != items[slot][i]:
+                write(path, worn_svg(m))
+            elif os.path.exists(path):
+                os.remove(path)
     K.reset_ids()
     write(os.path.join(root, "bg.svg"), K.document(scenes.BW, scenes.BH, scene_markup(level)))
     K.reset_ids()

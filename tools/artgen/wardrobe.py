@@ -481,10 +481,15 @@ def shoes(col, kind="flat", acc=None, top_y=900):
             out.append(flat(smooth(m([(182, 1086, "c"), (234, 1086, "c"), (232, 1096, "c"), (186, 1096, "c")])), shade(col, 0.35)))
             continue
         if kind == "sandal":
-            out.append(garment(smooth(m([(184, 1088, "c"), (234, 1088, "c"), (234, 1098, "c"), (184, 1098, "c")])), col, shift=(-2, -2)))
-            out.append(line(smooth(m([(192, 1070), (210, 1060), (230, 1070)]), closed=False), col, sw=6))
-            out.append(line(smooth(m([(198, 1034), (212, 1040), (222, 1034)]), closed=False), col, sw=5))
-            out.append(garment(ellipse_d(*(m([(211, 1062)])[0]), 6, 6), acc, shift=(-1, -1)))
+            # A thick sole with a heel, a strap across the toes and an ankle strap joined down the instep:
+            # no round buckles, which made a pair of them read as two faces.
+            out.append(garment(smooth(m([(182, 1084, "c"), (236, 1084, "c"), (238, 1100, "c"), (180, 1100, "c")])), shade(col, 0.15), shift=(-2, -2)))
+            out.append(line(smooth(m([(188, 1078), (210, 1066), (234, 1076)]), closed=False), outline(col), sw=9))
+            out.append(line(smooth(m([(188, 1078), (210, 1066), (234, 1076)]), closed=False), col, sw=6))
+            out.append(line(smooth(m([(210, 1068), (211, 1034)]), closed=False), outline(col), sw=8))
+            out.append(line(smooth(m([(210, 1068), (211, 1034)]), closed=False), col, sw=5))
+            out.append(line(smooth(m([(196, 1030), (211, 1040), (226, 1030)]), closed=False), outline(col), sw=8))
+            out.append(line(smooth(m([(196, 1030), (211, 1040), (226, 1030)]), closed=False), acc, sw=5))
             continue
         shape = "sneaker" if kind == "sneaker" else ("flat" if kind in ("flat", "maryjane", "ballet") else "heel")
         pts = _foot_shape(shape, left)
@@ -656,9 +661,11 @@ def hat(col, kind="sunhat", acc=None):
     if kind == "hairbow":
         return _bow(240, 18, col, 1.2)
     if kind == "snowflakes":
+        # Clips of six-armed flakes, each over a darker outline so that white flakes show on pale hair too.
         out = ""
-        for x, y in ((300, 44), (326, 80), (272, 30)):
-            out += line(f"M{x - 10},{y} L{x + 10},{y} M{x - 5},{y - 9} L{x + 5},{y + 9} M{x - 5},{y + 9} L{x + 5},{y - 9}", col, sw=4)
+        for x, y, r in ((304, 46, 17), (334, 90, 13), (268, 28, 12)):
+            arms = "".join(f"M{x - r * math.cos(a):.1f},{y - r * math.sin(a):.1f} L{x + r * math.cos(a):.1f},{y + r * math.sin(a):.1f} " for a in (0, math.pi / 3, 2 * math.pi / 3))
+            out += line(arms, outline(col), sw=8) + line(arms, col, sw=4.5) + garment(ellipse_d(x, y, r * 0.32, r * 0.32), light(col, 0.2), shift=(-1, -1))
         return out
     if kind == "tophat":
         return garment(ellipse_d(300, 50, 44, 12), col) + garment(smooth([(274, 50, "c"), (270, -12, "c"), (330, -12, "c"), (326, 50, "c")]), col) + garment(smooth([(272, 30, "c"), (328, 30, "c"), (327, 42, "c"), (273, 42, "c")]), acc, shift=(-1, -1))
@@ -673,9 +680,16 @@ HAND_R = (364, 652)
 HAND_L = (116, 652)
 
 
+# Off while the pictures for the items' icon cards are drawn: a hand beside a bag reads as part of it.
+DRAW_GRIP = True
+
+
 def grip(left=False):
     """The hand drawn again over a held handle so the fingers close round it."""
     from body import SKIN, SKIN_LINE, SKIN_SHADOW
+
+    if not DRAW_GRIP:
+        return ""
 
     hand = [(104, 618), (101, 632), (103, 657), (112, 675), (125, 678), (135, 666), (140, 648), (136, 628), (133, 618)]
     if not left:

@@ -113,13 +113,107 @@ StripLayout stripLayout(std::size_t items) {
     return {card, static_cast<double>(card), pitch, 1};
 }
 
-// The cream card with a rose outline that generated icons sit on, with the cropped worn picture fitted
-// inside, centred on a transparent square of layout.card pixels.
+// Light items (white, pale pastels) on the cream card: above this mean lightness they get a card of a
+// deeper tone instead, so that they stand out in the strip and in the worn-items column.
+constexpr double kLightItem = 0.84;
+// Every generated icon has a soft ink contour round its picture, so thin or pale parts (a string of pearls,
+// a white parasol) keep their shape on any card: its width in card pixels per body pixel, and its opacity.
+constexpr double kContourShare = 1.0 / 44.0, kContourAlpha = 0.62;
+constexpr std::uint32_t kCream = 0xFFF6EC, kLightItemCard = 0xD9E6F5, kRose = 0xED3A7B, kInk = 0x4A3B47;
+
+void setSource(cairo_t* cr, std::uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+// Draws the picture's content fitted into the middle of a size x size surface.
+void drawFitted(cairo_t* cr, const Picture& worn, int size, double inner) {
+    const Rect& c = worn.content;
+    // Small items are enlarged a little, never beyond 1.5 times, so that a ring does not turn into a blur.
+    const double scale = std::min({inner / c.width, inner / c.height, 1.5});
+    const double x = (size - c.width * scale) / 2, y = (size - c.height * scale) / 2;
+    if (worn.svg) {
+        worn.svg->renderInto(cr, c, x, y, scale);
+        return;
+    }
+    const Image part = crop(worn.image, c);
+    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
+    unsigned char* data = cairo_image_surface_get_data(src);
+    const int stride = cairo_image_surface_get_stride(src);
+    for (int row = 0; row < part.height; ++row) {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        for (int col = 0; col < part.width; ++col) {
+            const std::uint8_t* p = part.pixel(col, row);
+            const unsigned a = p[3];
+            out[col] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(src);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(src);
+}
+
+// Mean lightness (0..1) of the picture's pixels, weighted by their coverage.
+double meanLightness(const Image& art) {
+    double sum = 0, weight = 0;
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < art.width; ++x) {
+            const std::uint8_t* p = art.pixel(x, y);
+            const double a = p[3] / 255.0;
+            sum += a * (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+            weight += a;
+        }
+    return weight > 0 ? sum / weight : 0;
+}
+
+// The picture's coverage grown by `radius` pixels, in ink, as a premultiplied cairo surface.
+cairo_surface_t* contourOf(const Image& art, double radius) {
+    const int r = static_cast<int>(std::ceil(radius));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, art.width, art.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < art.height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < art.width; ++x) {
+            int cover = 0;
+            for (int dy = -r; dy <= r && cover < 255; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= art.width || sy >= art.height) continue;
+                    if (dx * dx + dy * dy > radius * radius) continue;
+                    cover = std::max<int>(cover, art.pixel(sx, sy)[3]);
+                }
+            const unsigned a = static_cast<unsigned>(cover * kContourAlpha);
+            out[x] = (a << 24) | ((((kInk >> 16) & 0xFF) * a / 255) << 16) |
+                     ((((kInk >> 8) & 0xFF) * a / 255) << 8) | ((kInk & 0xFF) * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// The card that generated icons sit on (cream with a rose outline, or a deeper tone under a light item),
+// with the cropped worn picture fitted inside and outlined in ink, centred on a transparent square of
+// layout.card pixels.
 Image makeIconCard(const Picture& worn, const StripLayout& layout) {
     const int size = layout.card;
+    const double body = size * layout.bodyShare;
+
+    cairo_surface_t* artSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* artCr = cairo_create(artSurface);
+    drawFitted(artCr, worn, size, body * kIconInnerShare);
+    cairo_destroy(artCr);
+    cairo_surface_flush(artSurface);
+    const Image art = imageFromCairo(cairo_image_surface_get_data(artSurface), size, size,
+                                     cairo_image_surface_get_stride(artSurface));
+
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    const double body = size * layout.bodyShare;
     const double inset = (size - body) / 2 + body / 60.0, radius = body / 6.0, s = size - 2 * inset;
     cairo_new_sub_path(cr);
     cairo_arc(cr, inset + s - radius, inset + radius, radius, -M_PI / 2, 0);
@@ -127,42 +221,20 @@ Image makeIconCard(const Picture& worn, const StripLayout& layout) {
     cairo_arc(cr, inset + radius, inset + s - radius, radius, M_PI / 2, M_PI);
     cairo_arc(cr, inset + radius, inset + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0xFF / 255.0, 0xF6 / 255.0, 0xEC / 255.0);
+    setSource(cr, meanLightness(art) > kLightItem ? kLightItemCard : kCream);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0xED / 255.0, 0x3A / 255.0, 0x7B / 255.0);
+    setSource(cr, kRose);
     cairo_set_line_width(cr, std::max(1.5, body / 40.0));
     cairo_stroke(cr);
 
-    const Rect& c = worn.content;
-    // Small items are enlarged a little, never beyond 1.5 times, so that a ring does not turn into a blur.
-    const double inner = body * kIconInnerShare;
-    const double scale = std::min({inner / c.width, inner / c.height, 1.5});
-    const double x = (size - c.width * scale) / 2, y = (size - c.height * scale) / 2;
-    if (worn.svg) {
-        worn.svg->renderInto(cr, c, x, y, scale);
-    } else {
-        const Image part = crop(worn.image, c);
-        cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
-        unsigned char* data = cairo_image_surface_get_data(src);
-        const int stride = cairo_image_surface_get_stride(src);
-        for (int row = 0; row < part.height; ++row) {
-            auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-            for (int col = 0; col < part.width; ++col) {
-                const std::uint8_t* p = part.pixel(col, row);
-                const unsigned a = p[3];
-                out[col] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
-            }
-        }
-        cairo_surface_mark_dirty(src);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, src, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(src);
-    }
+    cairo_surface_t* contour = contourOf(art, std::max(1.0, body * kContourShare));
+    cairo_set_source_surface(cr, contour, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(contour);
+    cairo_set_source_surface(cr, artSurface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(artSurface);
+
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     Image card = imageFromCairo(cairo_image_surface_get_data(surface), size, size,
@@ -227,6 +299,7 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
     std::vector<Picture> pictures;
     std::map<std::string, std::size_t> byName;
     std::map<std::string, fs::path> wornSources = sourcesIn(dir / "items");
+    const std::map<std::string, fs::path> cardSources = sourcesIn(dir / "cards");
     const auto addPicture = [&](const std::string& name, const fs::path& file, bool cropped) {
         auto [at, fresh] = byName.emplace(name, pictures.size());
         if (!fresh) {
@@ -309,10 +382,24 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
                     byName.count(menu) || std::any_of(generated.begin(), generated.end(),
                                                       [&](const Picture& g) { return g.name == menu; });
                 if (worn && !known) {
+                    // A card picture of the item (the same item without the hand that holds it, say) stands
+                    // in for the worn one on the card.
+                    Picture card;
+                    if (const auto source = cardSources.find(name); source != cardSources.end()) {
+                        card.file = source->second;
+                        try {
+                            load(card);
+                        } catch (const std::runtime_error& e) {
+                            problem(card.file.string(), e.what());
+                        }
+                        if (card.content.empty() && card.image.width > 0)
+                            problem(card.file.string(), "the picture is empty (fully transparent)");
+                    }
+                    const bool ownCard = !card.content.empty();
                     Picture icon;
                     icon.name = menu;
-                    icon.file = worn->file;
-                    icon.image = makeIconCard(*worn, layout);
+                    icon.file = ownCard ? card.file : worn->file;
+                    icon.image = makeIconCard(ownCard ? card : *worn, layout);
                     icon.content = {0, 0, layout.card, layout.card};
                     generated.push_back(std::move(icon));
                 }
