@@ -280,6 +280,96 @@ def stand(grey_it=False):
     return s
 
 
+# The level shops: each shows its level's number on the sign and its theme in the window, under a roof
+# of the theme's colour.
+def _sun_wave(cx, cy, s):
+    return (circle(cx - s * 0.25, cy - s * 0.3, s * 0.38, fill=GOLD, stroke=darker(GOLD, 0.3), sw=1.2) +
+            path("M%s %s q%s %s %s 0 t%s 0 t%s 0 V%s H%s Z" % (
+                f(cx - s), f(cy + s * 0.45), f(s * 0.25), f(-s * 0.3), f(s * 0.5), f(s * 0.5), f(s * 0.5),
+                f(cy + s), f(cx - s)), fill=SKY, stroke=darker(SKY, 0.3), sw=1.2))
+
+
+def _cake(cx, cy, s):
+    return (rect(cx - s * 0.75, cy, s * 1.5, s * 0.8, s * 0.12, fill="#FFD3E2", stroke=darker(ROSE, 0.3), sw=1.2) +
+            rect(cx - s * 0.75, cy, s * 1.5, s * 0.22, s * 0.1, fill=WHITE) +
+            rect(cx - s * 0.08, cy - s * 0.6, s * 0.16, s * 0.6, 1, fill=SKY) +
+            ellipse(cx, cy - s * 0.75, s * 0.12, s * 0.2, fill=GOLD))
+
+
+def _snowflake(cx, cy, s):
+    arms = "".join(path("M%s %s L%s %s" % (f(cx), f(cy), f(cx + math.cos(math.radians(a)) * s),
+                                           f(cy + math.sin(math.radians(a)) * s)), fill="none", stroke=SKY, sw=2.4)
+                   for a in range(0, 360, 60))
+    return arms + circle(cx, cy, s * 0.2, fill=WHITE, stroke=SKY, sw=1.5)
+
+
+def _book(cx, cy, s):
+    return (rect(cx - s * 0.85, cy - s * 0.55, s * 0.8, s * 1.1, 2, fill=CORAL, stroke=darker(CORAL, 0.3), sw=1.2) +
+            rect(cx + s * 0.05, cy - s * 0.55, s * 0.8, s * 1.1, 2, fill=SKY, stroke=darker(SKY, 0.3), sw=1.2) +
+            rect(cx - s * 0.6, cy - s * 0.2, s * 0.4, s * 0.1, 1, fill=WHITE))
+
+
+def _basket(cx, cy, s):
+    return (path("M%s %s A%s %s 0 0 1 %s %s" % (f(cx - s * 0.6), f(cy), f(s * 0.6), f(s * 0.6), f(cx + s * 0.6),
+                                                f(cy)), fill="none", stroke=TRUNK, sw=2.2) +
+            poly([(cx - s * 0.9, cy), (cx + s * 0.9, cy), (cx + s * 0.6, cy + s * 0.85), (cx - s * 0.6, cy + s * 0.85)],
+                 fill="#E3B277", stroke=TRUNK, sw=1.2) +
+            rect(cx - s * 0.9, cy, s * 1.8, s * 0.22, 1, fill="#F6705F"))
+
+
+def _tutu(cx, cy, s):
+    return (rect(cx - s * 0.22, cy - s * 0.8, s * 0.44, s * 0.6, 3, fill=LILAC, stroke=darker(LILAC, 0.3), sw=1.2) +
+            ellipse(cx, cy, s * 0.95, s * 0.28, fill="#F5D8FF", stroke=darker(LILAC, 0.3), sw=1.2) +
+            rect(cx - s * 0.1, cy + s * 0.2, s * 0.08, s * 0.6, 1, fill="#F3C9A8") +
+            rect(cx + s * 0.04, cy + s * 0.2, s * 0.08, s * 0.6, 1, fill="#F3C9A8"))
+
+
+def _guitar(cx, cy, s):
+    return (rect(cx + s * 0.05, cy - s, s * 0.16, s * 1.0, 1, fill=TRUNK) +
+            circle(cx, cy + s * 0.15, s * 0.42, fill=ROSE, stroke=INK, sw=1.2) +
+            circle(cx + s * 0.05, cy + s * 0.55, s * 0.5, fill=ROSE, stroke=INK, sw=1.2) +
+            circle(cx + s * 0.05, cy + s * 0.4, s * 0.12, fill=INK))
+
+
+def _pumpkin(cx, cy, s):
+    return (ellipse(cx, cy + s * 0.2, s * 0.9, s * 0.65, fill="#FF8A2B", stroke="#B85A12", sw=1.4) +
+            path("M%s %s V%s" % (f(cx), f(cy - s * 0.4), f(cy + s * 0.8)), fill="none", stroke="#B85A12", sw=1) +
+            rect(cx - s * 0.08, cy - s * 0.7, s * 0.16, s * 0.3, 1, fill=LEAF) +
+            poly([(cx - s * 0.45, cy), (cx - s * 0.2, cy), (cx - s * 0.32, cy - s * 0.2)], fill=INK) +
+            poly([(cx + s * 0.2, cy), (cx + s * 0.45, cy), (cx + s * 0.32, cy - s * 0.2)], fill=INK))
+
+
+def _rings(cx, cy, s):
+    return (circle(cx - s * 0.3, cy + s * 0.2, s * 0.45, fill="none", stroke=GOLD, sw=2.6) +
+            circle(cx + s * 0.3, cy + s * 0.2, s * 0.45, fill="none", stroke=darker(GOLD, 0.15), sw=2.6) +
+            icon.heart(cx, cy - s * 0.6, s * 0.3, fill=ROSE))
+
+
+def _crown(cx, cy, s):
+    return (poly([(cx - s * 0.9, cy + s * 0.5), (cx - s * 0.9, cy - s * 0.4), (cx - s * 0.45, cy),
+                  (cx, cy - s * 0.7), (cx + s * 0.45, cy), (cx + s * 0.9, cy - s * 0.4), (cx + s * 0.9, cy + s * 0.5)],
+                 fill=GOLD, stroke=darker(GOLD, 0.35), sw=1.4) +
+            circle(cx, cy + s * 0.2, s * 0.15, fill=ROSE))
+
+
+SHOP_THEMES = [  # roof, awning stripe, window picture: in map order
+    ("#3FA9D8", WHITE, _sun_wave), (ROSE, WHITE, _cake), ("#6C9BD2", WHITE, _snowflake),
+    ("#E0705A", "#FFF1D6", _book), ("#6DBE5A", WHITE, _basket), (LILAC, WHITE, _tutu),
+    ("#5B4A66", "#F2C94C", _guitar), ("#F08A24", "#4A3B47", _pumpkin), ("#E9A0B8", WHITE, _rings),
+    ("#B37AD8", "#FFE08A", _crown),
+]
+
+
+def level_stand(number):
+    """The shop of level `number` (1..10)."""
+    roof, stripe, art = SHOP_THEMES[number - 1]
+    s = Svg(STAND_W, STAND_H)
+    s.add(boutique(6, 170, 155, 150, roof=roof, awning=(roof, stripe), sign=str(number), window_art=art,
+                   sign_size=26))
+    s.add(rounded_star(150, 34, 11, fill=GOLD, stroke=darker(GOLD, 0.3), sw=1.5))
+    return s
+
+
 def click_effect_frames(n=10):
     size = 200
     for i in range(n):
@@ -437,6 +527,8 @@ def main():
     map_picture()
     cirrus()
     stand().save(os.path.join(MAIN, "atlases", "clickEffect", "game_stand.svg"))
+    for number in range(1, len(SHOP_THEMES) + 1):
+        level_stand(number).save(os.path.join(MAIN, "atlases", "clickEffect", "game_stand%d.svg" % number))
     stand(True).save(os.path.join(MAIN, "atlases", "clickEffect", "game_disabled.svg"))
     click_effect_frames()
     clouds()

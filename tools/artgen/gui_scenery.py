@@ -100,9 +100,11 @@ def fluffy_cloud(x, y, w, colour=WHITE, shade=None, edge=None, opacity=1.0):
     return group(parts, opacity=opacity if opacity < 1 else None)
 
 
-def boutique(x, y, w, h, wall="#FFF1F5", roof=ROSE, awning=(ROSE, WHITE), sign="衣橱", dress=CORAL, grey=None):
-    """A dress shop standing on (x, y) (bottom-left corner at x), w x h: awning, shop window with a dress,
-    door, sign board. `grey` turns every colour through that function (inactive buildings)."""
+def boutique(x, y, w, h, wall="#FFF1F5", roof=ROSE, awning=(ROSE, WHITE), sign="衣橱", dress=CORAL, grey=None,
+             window_art=None, sign_size=None):
+    """A dress shop standing on (x, y) (bottom-left corner at x), w x h: awning, shop window with a dress
+    (or window_art(cx, cy, size), an SVG text, instead), door, sign board. `grey` turns every colour
+    through that function (inactive buildings)."""
     g = grey or (lambda c: c)
     edge = g(darker(wall, 0.5))
     roof_h = h * 0.26
@@ -123,9 +125,16 @@ def boutique(x, y, w, h, wall="#FFF1F5", roof=ROSE, awning=(ROSE, WHITE), sign="
     # sign board on the roof
     parts.append(rect(x + w * 0.22, top + roof_h * 0.18, w * 0.56, roof_h * 0.55, roof_h * 0.2, fill=g(CREAM),
                       stroke=g(darker(roof, 0.3)), sw=2))
-    parts.append('<text x="%s" y="%s" font-family="WenQuanYi Micro Hei, sans-serif" font-size="%s" '
-                 'text-anchor="middle" fill="%s">%s</text>' % (f(x + w / 2), f(top + roof_h * 0.6), f(roof_h * 0.4),
-                                                              g(darker(roof, 0.2)), sign))
+    if sign_size:
+        # A number: bold, as large as the board allows.
+        parts.append('<text x="%s" y="%s" font-family="DejaVu Sans, sans-serif" font-size="%s" font-weight="bold" '
+                     'text-anchor="middle" fill="%s">%s</text>' % (
+                         f(x + w / 2), f(top + roof_h * 0.45 + sign_size * 0.36), f(sign_size),
+                         g(darker(roof, 0.45)), sign))
+    else:
+        parts.append('<text x="%s" y="%s" font-family="WenQuanYi Micro Hei, sans-serif" font-size="%s" '
+                     'text-anchor="middle" fill="%s">%s</text>' % (f(x + w / 2), f(top + roof_h * 0.6),
+                                                                  f(roof_h * 0.4), g(darker(roof, 0.2)), sign))
     # striped awning with scallops
     aw_top = top + roof_h * 0.98
     aw_h = h * 0.12
@@ -144,10 +153,13 @@ def boutique(x, y, w, h, wall="#FFF1F5", roof=ROSE, awning=(ROSE, WHITE), sign="
     parts.append(poly([(wx + ww * 0.55, wy), (wx + ww, wy), (wx + ww, wy + wh * 0.35), (wx + ww * 0.2, wy + wh)],
                       fill=WHITE, opacity=0.35))
     dcx, dcy, ds = wx + ww / 2, wy + wh * 0.5, wh * 0.36
-    parts.append(poly([(dcx - ds * 0.3, dcy - ds * 0.8), (dcx + ds * 0.3, dcy - ds * 0.8),
-                       (dcx + ds * 0.35, dcy - ds * 0.1), (dcx + ds * 0.9, dcy + ds), (dcx - ds * 0.9, dcy + ds),
-                       (dcx - ds * 0.35, dcy - ds * 0.1)], fill=g(dress), stroke=g(darker(dress, 0.3)), sw=1.5))
-    parts.append(rect(dcx - ds * 0.36, dcy - ds * 0.2, ds * 0.72, ds * 0.16, 1, fill=g(WHITE)))
+    if window_art:
+        parts.append(window_art(dcx, dcy, ds * 1.2))
+    else:
+        parts.append(poly([(dcx - ds * 0.3, dcy - ds * 0.8), (dcx + ds * 0.3, dcy - ds * 0.8),
+                           (dcx + ds * 0.35, dcy - ds * 0.1), (dcx + ds * 0.9, dcy + ds), (dcx - ds * 0.9, dcy + ds),
+                           (dcx - ds * 0.35, dcy - ds * 0.1)], fill=g(dress), stroke=g(darker(dress, 0.3)), sw=1.5))
+        parts.append(rect(dcx - ds * 0.36, dcy - ds * 0.2, ds * 0.72, ds * 0.16, 1, fill=g(WHITE)))
     # door
     dx, dw, dh = x + w * 0.64, w * 0.22, h * 0.42
     parts.append(rect(dx, y - dh, dw, dh, dw * 0.45, fill=g(darker(roof, 0.15)), stroke=edge, sw=2))

@@ -122,7 +122,10 @@ void Bubble::build() {
 }
 
 void Bubble::show(int index) {
-    if (index != -1) introIndex_ = index;
+    if (index != -1) {
+        introIndex_ = index;
+        clearOf_.reset();
+    }
     if (!loaded_) return;
 
     effect_->setCurrentFrame(0);
@@ -160,7 +163,32 @@ void Bubble::show(int index) {
         setScale(scale);
         setX((width - background_->width() * scale) / 2);
         setY(SHOWN_Y);
+        if (clearOf_) keepClearOf(*clearOf_);
     }
+}
+
+void Bubble::keepClearOf(const engine::Rectangle& place) {
+    clearOf_ = place;
+    engine::Stage* onStage = stage();
+    if (!loaded_ || !onStage || !background_ || !closeButton_) return;
+    // What shows of the bubble: the card, and the close button standing above its top edge.
+    const float rise = std::max(0.f, -closeButton_->y());
+    const float tall = background_->height() + rise, wide = background_->width();
+    const float fitted = scaleY();  // the scale show() chose for the stage's width
+    const float top = y() - rise * fitted;
+    const bool covers = place.y < top + tall * fitted && place.y + place.height > top &&
+                        place.x < x() + wide * fitted && place.x + place.width > x();
+    if (!covers) return;
+    const float stageHeight = onStage->stageHeight();
+    const float above = place.y - 2 * CLEARANCE,
+                below = stageHeight - (place.y + place.height) - 2 * CLEARANCE;
+    const bool up = above >= below;
+    const float scale = std::clamp(std::max(above, below) / tall, MIN_SCALE, fitted);
+    setScale(scale);
+    setX((onStage->stageWidth() - wide * scale) / 2);
+    const float newTop = up ? place.y - CLEARANCE - tall * scale : place.y + place.height + CLEARANCE;
+    setY(std::clamp(newTop, CLEARANCE, std::max(CLEARANCE, stageHeight - CLEARANCE - tall * scale)) +
+         rise * scale);
 }
 
 void Bubble::hide() {

@@ -6,6 +6,7 @@
 // it holds, it reports the size of its card at 2/3 scale. UI thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     /// Opens the bubble on the level of that index (-1: the index shown last). Before the assets have
     /// loaded it only remembers the index; the bubble shows itself on that level once they have.
     void show(int index = -1);
+    /// Moves the shown bubble off a place of its parent's space (the tapped building): above it when there is
+    /// more room there, else below it, smaller (down to MIN_SCALE, where the text still reads) when the room
+    /// is short. Nothing when the bubble does not cover the place. Kept until the bubble opens on another
+    /// level, and applied again when it shows once its assets have loaded.
+    void keepClearOf(const engine::Rectangle& place);
+    static constexpr float MIN_SCALE = 0.36f, CLEARANCE = 8;
     /// Takes the bubble off its parent.
     void hide();
 
@@ -75,6 +82,7 @@ private:
 
     std::vector<std::string> introTexts_;
     Ref<engine::AssetManager> assets_;
+    std::optional<engine::Rectangle> clearOf_;
     bool loaded_ = false;
     int introIndex_ = 0;
     Ref<engine::Image> background_;

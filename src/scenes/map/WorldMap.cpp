@@ -175,7 +175,7 @@ void WorldMap::addBuildingsAndClouds() {
 }
 
 engine::Image* WorldMap::addBuilding(const std::string& name, float x, float y, bool enabled) {
-    (void)name;  // every building has the same pictures
+    (void)name;
     // A place so near an edge that the building would stand partly off the map moves in to the edge, so
     // that every building can be seen whole.
     x = std::clamp(x, 0.0f, SECTION_WIDTH - HIT_AREA_SIZE);
@@ -183,8 +183,10 @@ engine::Image* WorldMap::addBuilding(const std::string& name, float x, float y, 
                                      SECTION_HEIGHT * float(numMaps_) - HIT_AREA_SIZE);
     const std::string number = std::to_string(buildings_.size() + 1);
 
-    auto picture =
-        runtime::make<engine::Image>(requiredTexture(*assets_, enabled ? "game_stand" : "game_disabled"));
+    // A level's own shop (its number and theme) where the set has one, else the common shop.
+    Ref<engine::Texture> own = enabled ? assets_->getTexture("game_stand" + number) : nullptr;
+    auto picture = runtime::make<engine::Image>(
+        own ? own : requiredTexture(*assets_, enabled ? "game_stand" : "game_disabled"));
     picture->setName("buildingPicture" + number);
     picture->setScaleX(0.9f);
     picture->setScaleY(0.85f);
@@ -257,6 +259,8 @@ void WorldMap::onSelect() {
     }
     addChild(bubble_);
     bubble_->show(index);
+    // Never over the shop that was tapped.
+    bubble_->keepClearOf(buildings_[static_cast<std::size_t>(index)]->getBounds(this));
 
     if (!clickEffect_) {
         clickEffect_ = assets_->createAnimation("game_clickeffect", CLICK_EFFECT_FPS);

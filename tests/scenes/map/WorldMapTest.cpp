@@ -199,6 +199,59 @@ TEST_F(WorldMapTest, TappingABuildingClicksBurstsAndOpensItsBubble) {
     EXPECT_FALSE(burst.visible());
 }
 
+TEST_F(WorldMapTest, ALevelWithItsOwnShopPictureShowsItAndTheOthersTheCommonShop) {
+    embedAtlas("clickEffect", 600, 180,
+               region("game_stand", 0, 0, 167, 176) + region("game_disabled", 170, 0, 167, 176) +
+                   region("game_stand3", 340, 0, 167, 176) + region("game_stand12", 340, 0, 167, 176) +
+                   region("game_clickeffect_0001", 510, 0, 20, 20));
+    WorldMap& map = open();
+    for (std::size_t i = 0; i < 16; ++i) {
+        // Building 12 is greyed: a picture of its own does not open it.
+        const std::string expected = i == 2 ? "game_stand3" : i < 10 ? "game_stand" : "game_disabled";
+        EXPECT_EQ(map.buildings()[i]->texture()->name(), expected) << i;
+    }
+}
+
+TEST_F(WorldMapTest, TheBubbleNeverCoversTheShopThatWasTapped) {
+    dressup::ResManager::addFile(dressup::mapassets::CLICK_SOUND, *testsupport::silentMp3(20));
+    WorldMap& map = open();
+    kit::ScrollContainer& view = *map.viewport();
+    const float viewHeight = view.viewHeight();
+    int opened = 0;
+    // Each shop near the bottom, in the middle and near the top of the view (where the scroll allows).
+    for (int line = 1; line <= 10; ++line)
+        for (const float at : {0.8f, 0.5f, 0.2f}) {
+            SCOPED_TRACE("building " + std::to_string(line) + " at " + std::to_string(at));
+            const engine::Image& shop = *map.buildings()[std::size_t(line - 1)];
+            view.setVerticalScrollPosition(std::clamp(shop.y() + shop.height() / 2 - viewHeight * at, 0.0f,
+                                                      view.maxVerticalScrollPosition()));
+            const engine::Point centre = building(line);
+            if (centre.y <= 0 || centre.y >= stage_->stageHeight()) continue;
+            tap(centre);
+            ASSERT_EQ(map.mode(), "dialog");
+            run(400);
+            Bubble& bubble = *map.bubble();
+            const engine::Rectangle place = shop.getBounds(&map);
+            for (const engine::DisplayObject* part :
+                 {static_cast<const engine::DisplayObject*>(bubble.background()),
+                  static_cast<const engine::DisplayObject*>(bubble.closeButton())}) {
+                const engine::Rectangle drawn = part->getBounds(&map);
+                EXPECT_TRUE(drawn.intersection(place).isEmpty())
+                    << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height << " over "
+                    << place.x << "," << place.y;
+                EXPECT_GE(drawn.y, 0);
+                EXPECT_LE(drawn.y + drawn.height, stage_->stageHeight());
+            }
+            EXPECT_GE(bubble.scaleX(), Bubble::MIN_SCALE);
+            tap(centreOf(*bubble.closeButton()));
+            run(400);
+            ASSERT_EQ(map.mode(), "map");
+            ++opened;
+        }
+    // Every shop in view at least once, most of them at each of the three heights.
+    EXPECT_GE(opened, 20);
+}
+
 TEST_F(WorldMapTest, ClickBurstStartsOnTopOfTheGroundFromItsFirstFrame) {
     WorldMap& map = open();
     tap(building(2));
@@ -229,7 +282,8 @@ TEST_F(WorldMapTest, AnyTouchClosesTheBubbleTowardsItsCentreAndClearsTheSelectio
         ASSERT_EQ(map.mode(), "dialog");
         run(400);
         Bubble& bubble = *map.bubble();
-        const float x = bubble.x(), y = bubble.y();
+        // The scale it opened at: smaller than the usual one where the building leaves little room.
+        const float x = bubble.x(), y = bubble.y(), shownScale = bubble.scaleX();
         const std::string place = where;
         const auto at = place == "beside"        ? beside()
                         : place == "closeButton" ? centreOf(*bubble.closeButton())
@@ -240,7 +294,7 @@ TEST_F(WorldMapTest, AnyTouchClosesTheBubbleTowardsItsCentreAndClearsTheSelectio
         frames(1);
         touches_->enqueue(0, engine::TouchPhase::Ended, at.x, at.y, now_);
         // Backing off first: the bubble swells a little before it shrinks.
-        EXPECT_GT(bubble.scaleX(), 0.6f);
+        EXPECT_GT(bubble.scaleX(), shownScale);
         run(300);
         EXPECT_EQ(bubble.parent(), nullptr);
         EXPECT_FLOAT_EQ(bubble.scaleX(), 0.6f);
