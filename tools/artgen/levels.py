@@ -385,7 +385,6 @@ def write_level(level, hero):
     for slot, marks in items.items():
         for i, m in enumerate(marks):
             write(os.path.join(root, "items", f"{slot}_{i + 1:02d}.svg"), worn_svg(m))
-        write(os.path.join(root, "tabs", f"{CATEGORIES[slot]}.svg"), tab_svg(slot, marks[level.get("tabsample", {}).get(slot, 0)], level["frame"]))
     # Held things also get a picture without the hand for their icon card.
     Wd.DRAW_GRIP = False
     cards = item_markup(level)
@@ -397,6 +396,8 @@ def write_level(level, hero):
                 write(path, worn_svg(m))
             elif os.path.exists(path):
                 os.remove(path)
+        # The tab shows the category's sample as its icon card does: a held thing without the hand.
+        write(os.path.join(root, "tabs", f"{CATEGORIES[slot]}.svg"), tab_svg(slot, marks[level.get("tabsample", {}).get(slot, 0)], level["frame"]))
     K.reset_ids()
     write(os.path.join(root, "bg.svg"), K.document(scenes.BW, scenes.BH, scene_markup(level)))
     K.reset_ids()
