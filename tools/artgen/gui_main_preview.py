@@ -39,7 +39,8 @@ def map_content(with_clouds=True):
     disabled = atlas_picture("clickEffect", "game_disabled")
     sw, sh = svg_size(stand)
     for k, (x, y) in enumerate(buildings()):
-        src = stand if k < 10 else disabled
+        # each level's own shop, the greyed common one beyond the ten levels
+        src = atlas_picture("clickEffect", "game_stand%d" % (k + 1)) if k < 10 else disabled
         parts.append(embed(src, x, y, sw * 0.9, sh * 0.85))
         parts.append(rect(x, y, 150, 150, 0, fill="none", stroke="#0000FF", sw=1, opacity=0.25))
     if with_clouds:
