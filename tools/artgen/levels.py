@@ -300,8 +300,8 @@ def headmask_svg():
 
 
 def measure(markup):
-    """Bounding box (x, y, w, h) of a worn picture's drawn pixels, measured by
-    rendering it; falls back to None when the renderer is not installed."""
+    """Bounding box (x, y, w, h) of a worn picture's drawn pixels and their mean lightness (0..1, weighted
+    by coverage), measured by rendering it; None when the renderer is not installed."""
     import shutil
     import subprocess
     import tempfile
@@ -313,26 +313,43 @@ def measure(markup):
         write(src, worn_svg(markup))
         subprocess.run(["rsvg-convert", src, "-o", png], check=True)
         geo = subprocess.run(["convert", png, "-format", "%@", "info:"], check=True, capture_output=True, text=True).stdout
+        raw = subprocess.run(["convert", png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     wh, x, y = geo.split("+")
     w, h = wh.split("x")
-    return int(x), int(y), int(w), int(h)
+    lum = cover = 0
+    for i in range(0, len(raw), 16):  # every fourth pixel is plenty for a mean
+        a = raw[i + 3]
+        if a:
+            lum += a * (0.2126 * raw[i] + 0.7152 * raw[i + 1] + 0.0722 * raw[i + 2])
+            cover += a
+    return int(x), int(y), int(w), int(h), (lum / cover / 255 if cover else 0)
+
+
+# As the bake's icon cards: samples lighter than this sit on a pale blue disc instead of a white one.
+LIGHT_SAMPLE, LIGHT_DISC = 0.84, "#D9E6F5"
 
 
 def tab_svg(slot, markup, colours):
-    """A tab icon: the category's sample garment, fitted, on a soft disc."""
+    """A tab icon: the category's sample garment, fitted and outlined in ink, on a disc."""
     box = measure(markup)
+    light = False
     if box:
-        x, y, w, h = box
+        x, y, w, h, lightness = box
+        light = lightness > LIGHT_SAMPLE
         side = max(w, h) + 12
         x, y, w, h = x + w / 2 - side / 2, y + h / 2 - side / 2, side, side
     else:
         x, y, w, h = TAB_VIEW[slot]
     size = 72
-    inner = f'<svg x="10" y="10" width="{size - 20}" height="{size - 20}" viewBox="{x} {y} {w} {h}" preserveAspectRatio="xMidYMid meet"><g transform="{K.BODY_TF}">{markup}</g></svg>'
-    # A white disc, smaller than the tab's card so that the chosen tab's card shows round it, edged in the
-    # level's colour: a sample of any colour stands out on it.
-    disc = f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 6}" fill="#FFFFFF" stroke="{shade(colours[0], 0.1)}" stroke-width="3"/>'
-    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">{disc}{inner}</svg>\n'
+    # The same soft ink contour as the icon cards, so that pale parts keep their shape.
+    contour = ('<filter id="contour" x="-10%" y="-10%" width="120%" height="120%"><feMorphology in="SourceAlpha" operator="dilate" radius="1.3"/>'
+               '<feColorMatrix type="matrix" values="0 0 0 0 0.29  0 0 0 0 0.23  0 0 0 0 0.28  0 0 0 0.62 0"/>'
+               '<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+    inner = f'<g filter="url(#contour)"><svg x="10" y="10" width="{size - 20}" height="{size - 20}" viewBox="{x} {y} {w} {h}" preserveAspectRatio="xMidYMid meet"><g transform="{K.BODY_TF}">{markup}</g></svg></g>'
+    # A disc smaller than the tab's card, so that the chosen tab's card shows round it, edged in the level's
+    # colour: white, or pale blue under a light sample.
+    disc = f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 6}" fill="{LIGHT_DISC if light else "#FFFFFF"}" stroke="{shade(colours[0], 0.1)}" stroke-width="3"/>'
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}"><defs>{contour}</defs>{disc}{inner}</svg>\n'
 
 
 def scene_markup(level):
