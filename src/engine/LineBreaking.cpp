@@ -1,5 +1,6 @@
 #include "engine/LineBreaking.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -39,19 +40,6 @@ Kind kindOf(std::uint32_t cp, Kind previous) {
 
 bool isSpaceUnit(const std::string& unit) {
     return !unit.empty() && unit.find_first_not_of(" \t") == std::string::npos;
-}
-
-// How many Chinese characters (punctuation left out) a unit holds.
-int ideographsIn(const std::string& unit) {
-    int count = 0;
-    for (std::size_t i = 0, length = 1; i < unit.size(); i += length) {
-        const std::uint32_t cp = decode(unit, i, length);
-        const auto mark = static_cast<char32_t>(cp);
-        if (isIdeograph(cp) && CLOSING.find(mark) == std::u32string_view::npos &&
-            OPENING.find(mark) == std::u32string_view::npos)
-            ++count;
-    }
-    return count;
 }
 
 std::string joined(const std::vector<std::string>& units) {
@@ -115,15 +103,22 @@ std::vector<std::string> wrapLines(const std::string& paragraph, float maxWidth,
     }
     lines.push_back(std::move(line));
 
-    // A last line of one Chinese character takes the last character of the line above, when both still fit.
+    // A last line of one character or one word takes the last piece of the line above, with the spaces
+    // between them, when both still fit and the line above keeps two pieces or more.
     if (lines.size() >= 2) {
         auto& tail = lines.back();
         auto& above = lines[lines.size() - 2];
         while (!tail.empty() && isSpaceUnit(tail.back())) tail.pop_back();
-        while (!above.empty() && isSpaceUnit(above.back())) above.pop_back();
-        if (tail.size() == 1 && ideographsIn(tail[0]) == 1 && above.size() >= 3 &&
-            ideographsIn(above.back()) >= 1) {
+        std::vector<std::string> gap;
+        while (!above.empty() && isSpaceUnit(above.back())) {
+            gap.insert(gap.begin(), above.back());
+            above.pop_back();
+        }
+        const auto pieces = std::count_if(above.begin(), above.end(),
+                                          [](const std::string& unit) { return !isSpaceUnit(unit); });
+        if (tail.size() == 1 && pieces >= 3) {
             std::vector<std::string> moved{above.back()};
+            moved.insert(moved.end(), gap.begin(), gap.end());
             moved.push_back(tail[0]);
             if (measure(joined(moved)) <= maxWidth) {
                 above.pop_back();

@@ -1,7 +1,7 @@
 // Where a paragraph breaks into lines: Latin text at spaces, Chinese between any two characters, with the
 // common rules for Chinese punctuation (no line starts with a closing mark such as ，。！？、；：」』）, none
-// ends with an opening one such as 「『（) and no single character left alone on a last line where taking
-// one from the line above avoids it. Pure functions, any thread.
+// ends with an opening one such as 「『（) and no single character or word left alone on a last line where
+// taking one from the line above avoids it. Pure functions, any thread.
 #pragma once
 
 #include <functional>

@@ -44,10 +44,13 @@ TEST(LineBreaking, ChinesePunctuationLatinWordsAndLoneLastCharacters) {
         // ... but not when the line above would be left with one character, or when nothing needs it.
         {"一二三", 20, {"一二", "三"}},
         {"一二三四五六", 60, {"一二三四五六"}},
-        // Latin text wraps at spaces, with punctuation kept in its word; a lone last word stays.
+        // Latin text wraps at spaces, with punctuation kept in its word.
         {"Drag clothes onto her, then tap Show!", 100, {"Drag clothes onto", "her, then tap Show!"}},
         {"Supercalifragilistic word", 40, {"Supercalifragilistic", "word"}},
         {"Tap to wear it", 50, {"Tap to", "wear it"}},
+        // A lone last word takes the word before it, with its space.
+        {"Drag a row left to take it off", 140, {"Drag a row left to take", "it off"}},
+        {"Back to map", 40, {"Back to", "map"}},
         // A mark after a space stays with the word before it and is never lost at a break.
         {"Tap Show !", 30, {"Tap", "Show !"}},
         // Mixed: a Latin word is one piece, a Chinese comma after it follows the Chinese rule.
