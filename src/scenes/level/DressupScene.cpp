@@ -69,6 +69,8 @@ void DressupScene::showFailure() {
     if (panel_ || leaving_) return;
     panel_ = runtime::make<LoadFailedPanel>(static_cast<float>(Screen::designW),
                                             static_cast<float>(Screen::designH), [this] { returnToMap(); });
+    // The entering picture says the level is on its way: beside the panel that says it is not, it goes.
+    removeLoading();
     addChild(panel_);
 }
 

@@ -208,7 +208,7 @@ TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGo
         dressup::LoadFailedPanel* panel = scene.failurePanel();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(scene.getChildIndex(panel), scene.numChildren() - 1);
-        EXPECT_TRUE(scene.showsLoading());
+        EXPECT_FALSE(scene.showsLoading()) << "no \"entering\" beneath the failure";
         EXPECT_EQ(panel->titleField()->text(), "关卡加载失败");
         EXPECT_EQ(panel->messageField()->text(), "请返回地图后重试");
         EXPECT_EQ(scene.levelRoot()->gameScreen(), nullptr);
