@@ -156,7 +156,11 @@ void ShowScreen::setUp() {
             moreGamesButton, [] {}, [] {});
     } else {
         shareButton->setVisible(true);
-        if (moreGamesButton->labelField) moreGamesButton->labelField->setAutoScale(true);
+        // A caption longer than the button is wide takes two lines before it shrinks.
+        if (moreGamesButton->labelField) {
+            moreGamesButton->labelField->setWordWrap(true);
+            moreGamesButton->labelField->setAutoScale(true);
+        }
         logo_ = TolviLogoForMultiPerpose::create("ingame", "share");
         logo_->setPosition(55, 600);
         addChild(logo_);
