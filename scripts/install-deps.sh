@@ -9,7 +9,7 @@ packages=(
     nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcli11-dev libcpp-httplib-dev
     librsvg2-dev libmp3lame-dev libv4l-dev
     libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev valgrind
-    fonts-wqy-microhei
+    fonts-wqy-microhei imagemagick
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Contact sheets of the game as a player sees it, for docs/images (needs ImageMagick's montage and convert;
-# not part of the build): every screen in English and in Chinese, and every level's icon strip per category.
+# Contact sheets of the game as a player sees it, for docs/images (ImageMagick's montage and convert, which
+# scripts/install-deps.sh installs; not part of the build): every screen in English and in Chinese, and every
+# level's icon strip per category.
 #   tools/screens/contact-sheets.sh [BUILD]      # default build/, writes docs/images/screens-*.png
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,15 +22,16 @@ run() {  # run LANG NAME SCRIPT [options]: plays SCRIPT in a fresh storage folde
 level3=F808072C-20F2-4D64-871D-FFF32F3A7E25
 for lang in en-US zh-CN; do
     run "$lang" tour "$here/tour.script"
-    run "$lang" level "$here/level.script" --level $level3
+    # A device with a photo album and native alerts, so that saving shows its alert.
+    run "$lang" level "$here/level.script" --level $level3 --set sim.album=true --set sim.nativeUtility=true
     # The broken copy of the application folder is made afresh beside the shot it leaves in $work/$lang.
     (cd "$work/$lang" && "$root/tests/scripts/run-with-broken-level.sh" "$build/app" "$work/$lang/broken" $level3 \
         "$build/bin/dressup" --headless --lang "$lang" --level $level3 --script "$here/failed.script" > /dev/null 2>&1)
     shots=()
     for shot in title map bubble; do shots+=("$work/$lang/tour/$shot.png"); done
-    for shot in howto hint game settings cat show confirm exit; do shots+=("$work/$lang/level/$shot.png"); done
+    for shot in howto hint game settings cat show album confirm exit; do shots+=("$work/$lang/level/$shot.png"); done
     shots+=("$work/$lang/failed.png")
-    montage "${shots[@]}" -tile 6x2 -geometry 270x480+6+6 -background '#F4EEF2' "$out/screens-$lang.png"
+    montage "${shots[@]}" -tile 7x2 -geometry 270x480+6+6 -background '#F4EEF2' "$out/screens-$lang.png"
 done
 
 # Every level's icon strip, one row per level, one tile per category (the tab column's first eight).
