@@ -261,9 +261,7 @@ void GameScreen::listenInGame() {
     itemList->addEventListener(ItemEvent::ITEM_CHANGE, [this](runtime::Event& e) {
         currentIndex = ItemEvent::dataOf(e);
         updateAvatar();
-        // The player has dressed an item: the hint has done its work, in this visit and for good.
-        if (dressHint_) dressHint_->stop();
-        DressHint::markDone();
+        endDressHint();
     });
     model->addEventListener(ItemEvent::ORDER_CHANGE,
                             [this](runtime::Event&) { inventory->updateOrder(*model); });
@@ -546,10 +544,17 @@ void GameScreen::teachOnFirstVisit() {
         dressHint_->start(SLIDE_SECONDS + 0.2);
 }
 
+void GameScreen::endDressHint() {
+    // The player has dressed an item: the hint has done its work, in this visit and for good.
+    if (dressHint_) dressHint_->stop();
+    DressHint::markDone();
+}
+
 std::optional<DressHint::Path> GameScreen::dressHintPath() {
     auto* first = dynamic_cast<engine::DisplayObjectContainer*>(itemList->getChildByName("0"));
-    // Not over the how-to-play dialog, which teaches the same.
-    const bool dialogOpen = HowToPlay::instance && HowToPlay::instance->parent() == this;
+    // Not over the how-to-play dialog, which teaches the same, nor over the closet.
+    const bool dialogOpen =
+        (HowToPlay::instance && HowToPlay::instance->parent() == this) || (closet_ && closet_->isOpen());
     if (!first || mode_ != GAME || dialogOpen) return std::nullopt;
     const engine::Rectangle icon = first->getBounds(this);
     const engine::Rectangle body = model->getBounds(this);

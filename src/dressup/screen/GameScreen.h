@@ -245,6 +245,8 @@ private:
     /// On the first visit: the how-to-play dialog once, and the dressing hint until the first dressing.
     void teachOnFirstVisit();
     std::optional<DressHint::Path> dressHintPath();
+    /// The player dressed an item (a drag or a tap): the hint ends, and never comes back.
+    void endDressHint();
     void onFaceToggle();
     void onSnap();
     void onCategoryChange(int index);

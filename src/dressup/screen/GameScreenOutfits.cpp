@@ -174,6 +174,7 @@ void GameScreen::onItemTap(int index) {
     }
     currentIndex = index;
     updateAvatar();
+    endDressHint();
 }
 
 // --- recolouring ------------------------------------------------------------------------------------------
