@@ -31,7 +31,7 @@ for lang in en-US zh-CN; do
     for shot in title map bubble; do shots+=("$work/$lang/tour/$shot.png"); done
     for shot in howto hint game settings cat show album confirm exit; do shots+=("$work/$lang/level/$shot.png"); done
     shots+=("$work/$lang/failed.png")
-    montage "${shots[@]}" -tile 7x2 -geometry 270x480+6+6 -background '#F4EEF2' "$out/screens-$lang.png"
+    montage "${shots[@]}" -depth 8 -tile 7x2 -geometry 270x480+6+6 -background '#F4EEF2' "$out/screens-$lang.png"
 done
 
 # Every level's icon strip, one row per level, one tile per category (the tab column's first eight).
@@ -52,5 +52,5 @@ for level in "$root"/assets/levels/*/level.json; do
     montage "${tiles[@]}" -tile "${#tiles[@]}x1" -geometry 540x130+2+2 -font DejaVu-Sans -title "$name" "$work/row-$name.png"
     rows+=("$work/row-$name.png")
 done
-montage "${rows[@]}" -tile 1x -geometry +0+4 -background '#F4EEF2' -resize 1800x "$out/icon-strips.png"
+montage "${rows[@]}" -depth 8 -tile 1x -geometry +0+4 -background '#F4EEF2' -resize 1800x "$out/icon-strips.png"
 echo "contact sheets: $out/screens-en-US.png $out/screens-zh-CN.png $out/icon-strips.png"
