@@ -8,15 +8,21 @@
 #include "runtime/AssetVariants.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
+#include "runtime/ImageCodec.h"
+#include "runtime/WorkerPool.h"
 
 namespace engine {
 namespace {
 
 bool isPicture(const std::vector<std::uint8_t>& b) {
-    const bool png = b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
-    const bool jpeg = b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
-    return png || jpeg;
+    return runtime::sniffImageFormat(b) != runtime::ImageFormat::Unknown;
 }
+
+// A picture decoded on a worker: the bytes travel there and back instead of being copied.
+struct PictureDecode {
+    std::vector<std::uint8_t> bytes;
+    runtime::ImageResult result;
+};
 
 bool looksLikeXml(const std::vector<std::uint8_t>& b) {
     std::size_t i = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;  // UTF-8 mark
@@ -47,17 +53,21 @@ std::string AssetManager::assetName(const std::string& path) {
 }
 
 void AssetManager::enqueueBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
-    queue_.push_back({name, {}, std::move(bytes), nullptr, std::nullopt});
+    queue_.push_back({name, {}, std::move(bytes), nullptr, std::nullopt, nullptr});
 }
 void AssetManager::enqueueBitmap(const std::string& name, Ref<BitmapData> bitmap) {
     if (!bitmap) throw std::invalid_argument("AssetManager::enqueueBitmap: null bitmap");
-    queue_.push_back({name, {}, {}, std::move(bitmap), std::nullopt});
+    queue_.push_back({name, {}, {}, std::move(bitmap), std::nullopt, nullptr});
 }
 void AssetManager::enqueueXml(const std::string& name, std::string xml) {
-    queue_.push_back({name, {}, {}, nullptr, std::move(xml)});
+    queue_.push_back({name, {}, {}, nullptr, std::move(xml), nullptr});
+}
+void AssetManager::enqueueTexture(const std::string& name, Ref<Texture> texture) {
+    if (!texture) throw std::invalid_argument("AssetManager::enqueueTexture: null texture");
+    queue_.push_back({name, {}, {}, nullptr, std::nullopt, std::move(texture)});
 }
 void AssetManager::enqueueFile(const std::string& path) {
-    queue_.push_back({assetName(path), path, {}, nullptr, std::nullopt});
+    queue_.push_back({assetName(path), path, {}, nullptr, std::nullopt, nullptr});
 }
 
 void AssetManager::loadQueue(std::function<void(double)> onProgress) {
@@ -74,30 +84,34 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
     for (auto& item : items) {
         if (generation != generation_) return;  // disposed by a progress listener
         if (item.path.empty()) {
-            process(item);
-            itemDone();
+            if (process(item, generation)) itemDone();
             continue;
         }
         auto shared = std::make_shared<Item>(std::move(item));
         loader_(shared->path,
                 [this, keep, shared, generation](std::optional<std::vector<std::uint8_t>> bytes) {
                     if (generation != generation_) return;
-                    if (bytes) {
-                        shared->bytes = std::move(*bytes);
-                        process(*shared);
-                    } else {
+                    if (!bytes) {
                         runtime::console("ASSETS: cannot load " + shared->path);
+                        itemDone();
+                        return;
                     }
-                    itemDone();
+                    shared->bytes = std::move(*bytes);
+                    if (process(*shared, generation)) itemDone();
                 });
     }
     if (total_ == 0) finish();
 }
 
-void AssetManager::process(Item& item) {
+bool AssetManager::process(Item& item, std::uint64_t generation) {
+    if (item.texture) {
+        borrowed_.push_back(item.texture->root());
+        addTexture(item.name, std::move(item.texture));
+        return true;
+    }
     if (item.bitmap) {
         addTexture(item.name, Texture::fromBitmapData(item.bitmap, scaleFactor_));
-        return;
+        return true;
     }
     if (!item.xml && looksLikeXml(item.bytes)) item.xml = std::string(item.bytes.begin(), item.bytes.end());
     if (item.xml) {
@@ -106,16 +120,34 @@ void AssetManager::process(Item& item) {
             pendingAtlases_.emplace_back(item.name, std::move(*item.xml));
         else
             xml_[item.name] = std::move(*item.xml);
-        return;
+        return true;
     }
-    if (isPicture(item.bytes)) {
+    if (isPicture(item.bytes) && !decodeOnWorkers_) {
         if (auto t = Texture::fromEncodedBytes(std::move(item.bytes), scaleFactor_))
             addTexture(item.name, t);
         else
             runtime::console("ASSETS: cannot decode the picture " + item.name);
-        return;
+        return true;
+    }
+    if (isPicture(item.bytes)) {
+        auto job = std::make_shared<PictureDecode>();
+        job->bytes = std::move(item.bytes);
+        runtime::workers().submit(
+            [job] { job->result = runtime::decodeImage(job->bytes); },
+            [this, keep = Ref<AssetManager>(this), job, name = item.name, generation] {
+                if (generation != generation_) return;
+                if (!job->result.ok()) {
+                    runtime::console("ASSETS: cannot decode the picture " + name + ": " + job->result.error);
+                } else if (auto t = Texture::fromDecodedImage(std::move(job->bytes),
+                                                              std::move(job->result.image), scaleFactor_)) {
+                    addTexture(name, t);
+                }
+                itemDone();
+            });
+        return false;
     }
     bytes_[item.name] = std::move(item.bytes);
+    return true;
 }
 
 void AssetManager::itemDone() {
@@ -213,8 +245,14 @@ void AssetManager::addTextureAtlas(const std::string& name, Ref<TextureAtlas> at
 
 void AssetManager::dispose() {
     ++generation_;
-    for (auto& [name, t] : textures_) t->dispose();
-    for (auto& [name, a] : atlases_) a->dispose();
+    auto owned = [this](Texture* t) {
+        return std::find(borrowed_.begin(), borrowed_.end(), t->root()) == borrowed_.end();
+    };
+    for (auto& [name, t] : textures_)
+        if (owned(t.get())) t->dispose();
+    for (auto& [name, a] : atlases_)
+        if (owned(a->texture())) a->dispose();
+    borrowed_.clear();
     textures_.clear();
     atlases_.clear();
     bytes_.clear();

@@ -13,6 +13,13 @@
 namespace engine {
 namespace {
 
+// Frees a vector's memory: assigning {} to it picks the initializer-list assignment, which keeps the
+// capacity (a picture's pixels would stay allocated after the upload).
+template <class T>
+void freeVector(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
 // Every live concrete texture, for the statistics and for dropping device textures after a device reset.
 ConcreteTexture* liveHead = nullptr;
 TextureStats liveStats;
@@ -20,7 +27,16 @@ TextureStats liveStats;
 }  // namespace
 
 TextureStats textureStats() {
-    return liveStats;
+    TextureStats stats = liveStats;
+    for (const ConcreteTexture* t = liveHead; t; t = t->nextLive_) stats.cpuBytes += t->cpuBytes();
+    return stats;
+}
+
+std::vector<LiveTexture> liveTextures() {
+    std::vector<LiveTexture> all;
+    for (const ConcreteTexture* t = liveHead; t; t = t->nextLive_)
+        all.push_back({t->name(), t->pixelWidth_, t->pixelHeight_, t->cpuBytes(), t->device_ != nullptr});
+    return all;
 }
 
 ConcreteTexture::ConcreteTexture(int w, int h, bool hasAlpha, float scale)
@@ -41,8 +57,9 @@ void ConcreteTexture::dispose() {
     disposed_ = true;
     releaseDevice();
     bitmap_.reset();
-    encoded_ = {};
-    pending_ = {};
+    freeVector(encoded_);
+    freeVector(pending_);
+    freeVector(alphaMask_);
     if (prevLive_) prevLive_->nextLive_ = nextLive_;
     if (nextLive_) nextLive_->prevLive_ = prevLive_;
     if (liveHead == this) liveHead = nextLive_;
@@ -56,6 +73,21 @@ void ConcreteTexture::releaseDevice() {
     device_ = nullptr;
     deviceRenderer_ = nullptr;
     deviceStale_ = false;
+}
+
+std::size_t ConcreteTexture::cpuBytes() const {
+    // Capacities: what stays allocated, not what is in use.
+    return ((bitmap_ ? bitmap_->pixels().capacity() : 0) + pending_.capacity()) * sizeof(std::uint32_t) +
+           alphaMask_.capacity() * sizeof(std::uint64_t);
+}
+
+bool ConcreteTexture::visibleAt(int x, int y) const {
+    if (disposed_ || x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return false;
+    const std::size_t at = std::size_t(y) * pixelWidth_ + x;
+    if (bitmap_) return (bitmap_->pixels()[at] >> 24) != 0;
+    if (!pending_.empty()) return (pending_[at] >> 24) != 0;
+    if (!alphaMask_.empty()) return (alphaMask_[at / 64] >> (at % 64)) & 1;
+    return true;
 }
 
 void ConcreteTexture::setSmoothing(bool s) {
@@ -109,9 +141,19 @@ SDL_Texture* ConcreteTexture::deviceTexture(SDL_Renderer* renderer) {
     SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(device_, smoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     deviceRenderer_ = renderer;
-    // Pixels that can be decoded again from the kept bytes need not stay in memory twice.
-    if (!encoded_.empty()) pending_ = {};
+    // Pixels that can be decoded again from the kept bytes need not stay in memory twice; hit tests keep
+    // where the picture is drawn, one bit a pixel.
+    if (!encoded_.empty() && !pending_.empty()) {
+        if (hasAlpha_) mapVisiblePixels(pending_);
+        freeVector(pending_);
+    }
     return device_;
+}
+
+void ConcreteTexture::mapVisiblePixels(const std::vector<std::uint32_t>& pixels) {
+    alphaMask_.assign((pixels.size() + 63) / 64, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        alphaMask_[i / 64] |= std::uint64_t((pixels[i] >> 24) != 0) << (i % 64);
 }
 
 void ConcreteTexture::mapVisibleCells(const std::uint32_t* pixels) {
@@ -198,6 +240,14 @@ Ref<Texture> Texture::fromTexture(Ref<Texture> parent, Rectangle region, std::op
 
 SubTexture::SubTexture(Ref<Texture> parent, Rectangle region, std::optional<Rectangle> frame)
     : parent_(std::move(parent)), region_(region), frame_(frame) {}
+
+bool SubTexture::visibleAt(int x, int y) const {
+    const float s = parent_->scale();
+    if (x < 0 || y < 0 || x >= int(std::lround(region_.width * s)) ||
+        y >= int(std::lround(region_.height * s)))
+        return false;
+    return parent_->visibleAt(int(std::lround(region_.x * s)) + x, int(std::lround(region_.y * s)) + y);
+}
 
 Rectangle SubTexture::uvRect() const {
     const Rectangle p = parent_->uvRect();

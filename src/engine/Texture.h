@@ -1,8 +1,10 @@
 // Textures: pictures in the renderer's native ARGB8888 format with a scale (pixels per unit), and regions of
 // them (SubTexture) with an optional frame for trimmed pictures. UI thread only.
 //
-// A ConcreteTexture keeps what it was made from (a BitmapData, or encoded PNG/JPEG bytes) and uploads itself
-// to the renderer the first time it is drawn, so a lost device texture can be made again from its source.
+// A ConcreteTexture keeps what it was made from (a BitmapData, or encoded PNG/JPEG/WebP bytes) and uploads
+// itself to the renderer the first time it is drawn, so a lost device texture can be made again from its
+// source. One made from encoded bytes keeps no pixels once uploaded, only a one-bit mask of where it is
+// drawn (for hit tests): its pixels live in the renderer's texture.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +27,24 @@ using runtime::Ref;
 class BitmapData;
 class ConcreteTexture;
 
-/// Live textures holding pixel memory (made and not disposed), for the runner's statistics.
+/// Live textures holding pixel memory (made and not disposed), for the runner's statistics: their pixel
+/// size, and how much of it is also held on the CPU beside the device copy (a bitmap source, or decoded
+/// pixels not yet uploaded).
 struct TextureStats {
     int count = 0;
     std::size_t bytes = 0;
+    std::size_t cpuBytes = 0;
 };
 TextureStats textureStats();
+/// One live texture as the statistics see it.
+struct LiveTexture {
+    std::string name;
+    int width = 0, height = 0;
+    std::size_t cpuBytes = 0;
+    bool onDevice = false;
+};
+/// Every live texture, newest first: where the texture memory goes.
+std::vector<LiveTexture> liveTextures();
 
 class Texture : public runtime::RefCounted {
 public:
@@ -70,6 +84,11 @@ public:
     /// Frees the pixel and GPU memory of a concrete texture now; regions own none of their own.
     virtual void dispose() = 0;
 
+    /// Whether the pixel (x, y) of this texture's stored region (pixels from its top-left) is drawn (alpha
+    /// above zero): false outside the region, true for opaque pictures. Answers without the pixels, so that
+    /// a picture kept only on the GPU can still be hit-tested.
+    virtual bool visibleAt(int x, int y) const = 0;
+
 protected:
     Texture() = default;
 
@@ -94,6 +113,7 @@ public:
     bool hasAlpha() const { return hasAlpha_; }
     bool isDisposed() const { return disposed_; }
     void dispose() override;
+    bool visibleAt(int x, int y) const override;
 
     /// Linear filtering when scaled (default), or nearest.
     bool smoothing() const { return smoothing_; }
@@ -125,9 +145,13 @@ public:
 
 private:
     friend class Texture;
+    friend TextureStats textureStats();
+    friend std::vector<LiveTexture> liveTextures();
     ConcreteTexture(int w, int h, bool hasAlpha, float scale);
+    std::size_t cpuBytes() const;
     void releaseDevice();
     void mapVisibleCells(const std::uint32_t* pixels);
+    void mapVisiblePixels(const std::vector<std::uint32_t>& pixels);
 
     int pixelWidth_, pixelHeight_;
     bool hasAlpha_;
@@ -138,6 +162,7 @@ private:
     std::vector<std::uint8_t> encoded_;
     std::vector<std::uint32_t> pending_;  // decoded pixels not yet uploaded (dropped after upload)
     std::vector<bool> visibleCells_;
+    std::vector<std::uint64_t> alphaMask_;  // one bit a pixel, row by row: visible (alpha above zero)
     SDL_Texture* device_ = nullptr;
     SDL_Renderer* deviceRenderer_ = nullptr;
     ConcreteTexture* prevLive_ = nullptr;
@@ -158,6 +183,7 @@ public:
     const Rectangle& region() const { return region_; }
     Texture* parent() const { return parent_.get(); }
     void dispose() override {}
+    bool visibleAt(int x, int y) const override;
 
 private:
     friend class Texture;

@@ -384,7 +384,7 @@ json displayStats(const runtime::Application& app, std::chrono::steady_clock::ti
     engine::DisplayHost* host = engine::DisplayHost::current();
     engine::Engine* e = host ? host->engine() : nullptr;
     json out = {
-        {"textures", {{"count", textures.count}, {"bytes", textures.bytes}}},
+        {"textures", {{"count", textures.count}, {"bytes", textures.bytes}, {"cpuBytes", textures.cpuBytes}}},
         {"drawCalls", host ? host->lastDrawCalls() : 0},
         {"engineDrawCalls", e ? e->drawCalls() : 0},
         {"framesDrawn", e ? e->framesDrawn() : 0},

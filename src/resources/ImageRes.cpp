@@ -51,6 +51,18 @@ void ImageRes::finishDecoding(std::any decoded, std::string type) {
     LibRes::finishDecoding(std::move(decoded), std::move(type));
 }
 
+Ref<engine::Texture> ImageRes::takeTexture(float scale) {
+    if (!bitmapData) return nullptr;
+    runtime::DecodedImage image;
+    image.width = bitmapData->width();
+    image.height = bitmapData->height();
+    image.hasAlpha = bitmapData->transparent();
+    image.pixels = std::move(bitmapData->mutablePixels());
+    bitmapData = nullptr;
+    content.reset();
+    return engine::Texture::fromDecodedImage(data, std::move(image), scale);
+}
+
 bool ImageRes::dispose() {
     bitmapData = nullptr;
     return LibRes::dispose();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/BitmapData.h"
+#include "engine/Texture.h"
 #include "resources/LibRes.h"
 
 namespace dressup {
@@ -14,6 +15,11 @@ public:
 
     /// The decoded pixels once complete; null before and after dispose().
     Ref<engine::BitmapData> bitmapData;
+
+    /// A texture of the decoded picture that takes the pixels over (they go to the GPU at its first draw)
+    /// and restores itself from this resource's file bytes; bitmapData is null afterwards, so the picture is
+    /// not held twice. Null when there are no pixels (not decoded, or taken already).
+    Ref<engine::Texture> takeTexture(float scale);
 
     /// Frees the pixels.
     bool dispose() override;

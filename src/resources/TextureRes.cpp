@@ -42,12 +42,23 @@ TextureRes::~TextureRes() = default;
 Ref<engine::BitmapData> TextureRes::bitmapData() {
     if (bitmap_) return bitmap_;
     auto atlas = runtime::dynamicRef<ImageRes>(registered(altasName));
-    if (!atlas || !atlas->bitmapData) return nullptr;
+    if (!atlas) return nullptr;
     if (!(region.width >= 1 && region.height >= 1 && region.x >= 0 && region.y >= 0)) return nullptr;
     try {
+        Ref<engine::BitmapData> source = atlas->bitmapData;
+        if (auto* pictureAtlas = dynamic_cast<AltasRes*>(atlas.get());
+            !source && pictureAtlas && pictureAtlas->texture) {
+            // The atlas keeps its pixels on the GPU only: decoded again from its bytes for this copy.
+            const auto* root = pictureAtlas->texture->texture()->root();
+            runtime::DecodedImage image{root->pixelWidth(), root->pixelHeight(), true,
+                                        root->readSourcePixels()};
+            if (image.pixels.empty()) return nullptr;
+            source = runtime::make<engine::BitmapData>(std::move(image));
+        }
+        if (!source) return nullptr;
         auto bitmap = runtime::make<engine::BitmapData>(static_cast<int>(region.width),
                                                         static_cast<int>(region.height), true, 0x00000000);
-        bitmap->copyPixels(*atlas->bitmapData, region, {0, 0});
+        bitmap->copyPixels(*source, region, {0, 0});
         bitmap_ = bitmap;
     } catch (const std::exception& e) {
         runtime::console("RES: " + path + ": " + e.what());

@@ -34,6 +34,8 @@ void WorldMapAssets::resetForTests() {
 }
 
 WorldMapAssets::WorldMapAssets() : manager_(runtime::make<engine::AssetManager>(1.0f)) {
+    // Thirteen pictures and atlases: decoded side by side on the workers, none stalling a frame.
+    manager_->setDecodeOnWorkers(true);
     // Loading waits one frame, so a handler set right after construction is always in time.
     callLater([self = Ref<WorldMapAssets>(this)] { self->load(); });
 }
@@ -46,8 +48,26 @@ void WorldMapAssets::onLoaded(std::function<void()> handler) {
     handler_ = std::move(handler);
 }
 
+Ref<engine::Texture> WorldMapAssets::pictureOf(const std::string& name) const {
+    Ref<engine::Texture> texture;
+    if (auto atlas = manager_->getTextureAtlas(name))
+        texture = Ref<engine::Texture>(atlas->texture());
+    else if (auto plain = manager_->getTexture(name); plain && plain->root() == plain.get())
+        texture = plain;
+    return texture && !texture->root()->isDisposed() ? texture : nullptr;
+}
+
 void WorldMapAssets::load() {
+    // A private set made while the shared one is loaded takes the shared pictures: the same embedded
+    // bytes, so the same pixels, decoded and held once however many sets show them.
+    const Ref<WorldMapAssets>& common = shared();
+    const WorldMapAssets* source = common && common.get() != this && common->loaded_ ? common.get() : nullptr;
     for (const Asset& entry : ASSETS) {
+        if (source && !isDescription(entry.name))
+            if (auto picture = source->pictureOf(entry.name)) {
+                manager_->enqueueTexture(entry.name, picture);
+                continue;
+            }
         auto asset = runtime::EmbeddedAssets::get(entry.embedded);
         if (!asset || !asset->bytes) {
             runtime::console(std::string("RES: embedded asset \"") + entry.embedded + "\" is missing");

@@ -1,8 +1,8 @@
 // The pictures and atlases the main module embeds for the title, the world map and a few game-screen
-// decorations, as one asset set: thirteen embedded assets registered under fixed names, loaded on the
-// frame after the set is made, then textures by name and by name prefix across all of them, and frame
-// animations. One shared instance serves the title and the game screen; the world map makes a private one.
-// UI thread only.
+// decorations, as one asset set: thirteen embedded assets registered under fixed names, loaded from the
+// frame after the set is made (the pictures decode on the workers and are there one frame later), then
+// textures by name and by name prefix across all of them, and frame animations. One shared instance serves
+// the title and the game screen; the world map makes a private one. UI thread only.
 #pragma once
 
 #include <array>
@@ -76,6 +76,8 @@ public:
 
 private:
     void load();
+    /// The picture (a whole texture, an atlas's too) an asset of the set became; null when there is none.
+    Ref<engine::Texture> pictureOf(const std::string& name) const;
     void onProgress(double progress);
     /// Names of the assets that did not become a texture or an atlas.
     std::vector<std::string> missingAssets() const;

@@ -10,6 +10,7 @@
 #include "resources/ResManager.h"
 #include "runtime/AssetVariants.h"
 #include "runtime/Console.h"
+#include "runtime/ImageCodec.h"
 
 namespace dressup {
 
@@ -75,10 +76,15 @@ void BundledAssetMgr::loadQueue(std::function<void(double)> onProgress) {
         ResManager::getResAsync(
             path, [self, name = name, path = path, pending, total, onProgress](Ref<Res> res) {
                 if (self->disposed_ || *pending == 0) return;
-                if (auto* image = dynamic_cast<ImageRes*>(res.get()); image && image->bitmapData) {
-                    // A copy: the resource may be released while the texture lives on.
-                    if (auto t =
-                            engine::Texture::fromBitmapData(image->bitmapData->clone(), self->scaleFactor_)) {
+                auto* image = dynamic_cast<ImageRes*>(res.get());
+                if (image && (image->bitmapData ||
+                              runtime::sniffImageFormat(image->data) != runtime::ImageFormat::Unknown)) {
+                    // The texture takes the pixels over and restores itself from the file's bytes, so the
+                    // resource may be released while it lives on; pixels taken already are decoded again.
+                    auto t = image->bitmapData
+                                 ? image->takeTexture(self->scaleFactor_)
+                                 : engine::Texture::fromEncodedBytes(image->data, self->scaleFactor_);
+                    if (t) {
                         t->setName(name);
                         self->textures_[name] = t;
                     }

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/AssetManager.h"
+#include "runtime/Frame.h"
+#include "runtime/WorkerPool.h"
 
 namespace {
 
@@ -17,9 +19,17 @@ std::vector<std::uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
+// What the next frame does for the pictures being decoded: wait for the workers and run their completions.
+void finishDecodes() {
+    runtime::waitForWorkers();
+    runtime::advanceFrame();
+    runtime::drainCompletions();
+}
+
 TEST(AssetManagerTest, AtlasesByImagePathPrefixOrderAcrossAtlasesAndProgress) {
     auto owner = make<AssetManager>(2);
     AssetManager& assets = *owner;
+    assets.setDecodeOnWorkers(true);
     // Two atlases whose frames interleave by name, a plain texture, bytes and a plain XML document.
     assets.enqueueBytes("cat", png(64, 32));
     assets.enqueueXml("cat.xml", R"(<TextureAtlas imagePath="cat.png">
@@ -37,6 +47,10 @@ TEST(AssetManagerTest, AtlasesByImagePathPrefixOrderAcrossAtlasesAndProgress) {
 
     std::vector<double> progress;
     assets.loadQueue([&](double p) { progress.push_back(p); });
+    // The pictures decode on the worker pool, off the UI thread; the next frame finishes them.
+    EXPECT_TRUE(assets.isLoading());
+    EXPECT_NE(progress.back(), 1);
+    finishDecodes();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 1);
@@ -84,7 +98,7 @@ TEST(AssetManagerTest, FilesGoThroughTheLoaderNamedWithoutFolderAndExtension) {
         R"(<TextureAtlas imagePath="items_txt.png"><SubTexture name="item" x="0" y="0" width="4" height="4"/></TextureAtlas>)"));
     pending["sounds/missing.mp3"](std::nullopt);  // left out, logged
     EXPECT_LT(progress.back(), 1);
-    pending["lumoassets/gui_lumo/items_txt.png"](png(8, 8));
+    pending["lumoassets/gui_lumo/items_txt.png"](png(8, 8));  // decoded as it arrives
     EXPECT_EQ(progress.back(), 1);
     EXPECT_EQ(progress.size(), 4u);
     ASSERT_NE(assets.getTexture("item"), nullptr);

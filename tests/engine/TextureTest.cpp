@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/BitmapData.h"
@@ -119,6 +120,53 @@ TEST(Textures, FromEncodedBytesKeepsTheSourceAndRefusesBrokenData) {
     EXPECT_FLOAT_EQ(t->width(), 2);
     EXPECT_EQ(t->root()->readSourcePixels(), px);
     EXPECT_FALSE(Texture::fromEncodedBytes({1, 2, 3}));
+}
+
+// A decoded picture keeps no pixels beside its texture once uploaded, only where it is drawn: hit tests ask
+// the texture, before and after the upload, through an atlas region (in the region's own pixels, nothing
+// outside it) or a bitmap's own pixels.
+TEST(Textures, VisiblePixelsAreKnownWithoutThePixelsThroughRegionsAndBitmaps) {
+    runtime::DecodedImage image{4, 2, true, {0xFF000000u, 0u, 0x01000000u, 0u, 0u, 0u, 0u, 0x80FFFFFFu}};
+    const auto before = engine::textureStats();
+    const auto picture =
+        Texture::fromDecodedImage(runtime::encodePng(image.pixels.data(), 4, 2, true), image, 2);
+    const auto region = Texture::fromTexture(picture, {1, 0, 1, 1});  // units of scale 2: pixels 2..3, 0..1
+    struct Case {
+        const Texture* texture;
+        int x, y;
+        bool visible;
+    } cases[] = {
+        {picture.get(), 0, 0, true}, {picture.get(), 1, 0, false}, {picture.get(), 2, 0, true},
+        {picture.get(), 3, 1, true}, {picture.get(), 4, 0, false}, {picture.get(), -1, 0, false},
+        {region.get(), 0, 0, true},  {region.get(), 1, 0, false},  {region.get(), 1, 1, true},
+        {region.get(), 2, 1, false}, {region.get(), 0, 2, false},
+    };
+    auto checkCases = [&](const char* when) {
+        for (const auto& c : cases)
+            EXPECT_EQ(c.texture->visibleAt(c.x, c.y), c.visible) << when << " " << c.x << "," << c.y;
+    };
+    checkCases("before the upload");
+    EXPECT_EQ(engine::textureStats().cpuBytes - before.cpuBytes, 4u * 2 * 4);  // the pixels wait for it
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(picture->root()->deviceTexture(renderer), nullptr);
+    checkCases("after the upload");
+    EXPECT_EQ(engine::textureStats().cpuBytes - before.cpuBytes, 8u);  // one 64-bit word of visible pixels
+    EXPECT_EQ(picture->root()->readSourcePixels(), image.pixels);      // decoded again from its bytes
+    engine::ConcreteTexture::forgetDeviceTextures(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+
+    runtime::DecodedImage opaque{2, 2, false, std::vector<std::uint32_t>(4, 0xFF102030u)};
+    EXPECT_TRUE(Texture::fromDecodedImage({1}, opaque)->visibleAt(1, 1));
+    auto bitmap = make<engine::BitmapData>(2, 1, true, 0);
+    const auto drawn = Texture::fromBitmapData(bitmap);
+    EXPECT_FALSE(drawn->visibleAt(1, 0));
+    bitmap->setPixel32(1, 0, 0x20000000u);  // a bitmap's texture follows its pixels
+    EXPECT_TRUE(drawn->visibleAt(1, 0));
+    picture->dispose();
+    EXPECT_FALSE(picture->visibleAt(0, 0));
 }
 
 }  // namespace

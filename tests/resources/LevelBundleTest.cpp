@@ -71,7 +71,8 @@ TEST_F(LevelBundleTest, TwoAtlasBundleCompletesWithEverythingRegistered) {
         atlasesDoneAtCompletion = 0;
         for (const char* name : {"atxt.png", "btxt.png"}) {
             auto atlas = runtime::dynamicRef<AltasRes>(ResManager::resList[name]);
-            atlasesDoneAtCompletion += atlas && atlas->texture && atlas->bitmapData;
+            // The atlas texture holds the pixels; the resource keeps none beside it.
+            atlasesDoneAtCompletion += atlas && atlas->texture && !atlas->bitmapData;
         }
     });
     ASSERT_GE(framesUntil([&] { return bool(bundle); }), 1);

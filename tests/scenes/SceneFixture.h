@@ -17,6 +17,7 @@
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Frame.h"
 #include "runtime/Timers.h"
+#include "runtime/WorkerPool.h"
 #include "scenes/BaseScene.h"
 #include "scenes/DeferedScene.h"
 #include "system/CallLater.h"
@@ -88,6 +89,10 @@ protected:
         engine::juggler().purge();
         // Pending next-frame calls belong to the test that queued them.
         while (dressup::pendingCallLaterCount() > 0) runtime::frameEvents().dispatchEventWith("enterFrame");
+        // So do the worker jobs they started (pictures decoding) and their completions.
+        runtime::waitForWorkers();
+        runtime::advanceFrame();
+        runtime::drainCompletions();
         dressup::BaseScene::resetForTests();
         dressup::DeferedScene::resetForTests();
         dressup::WorldMapAssets::resetForTests();
@@ -100,6 +105,10 @@ protected:
     void run(double ms) {
         const double frame = 1000.0 / 60;
         for (double done = 0; done < ms - 1e-9; done += frame) {
+            // As a headless frame does: the worker jobs of the frames before end and their completions run.
+            runtime::advanceFrame();
+            runtime::waitForWorkers();
+            runtime::drainCompletions();
             now_ += frame;
             runtime::clock::setVirtualTime(now_);
             runtime::timers::runDue(now_);

@@ -84,7 +84,7 @@ TEST_F(TitleTest, TheRootAddsTheTitleOnceTheAssetsHaveLoadedAndOnlyThenAnnounces
     int heardBelow = 0;
     auto below =
         runtime::nativeNotifications().addEventListener("gameReady", [&](runtime::Event&) { ++heardBelow; });
-    frames(1);
+    frames(2);  // the assets start loading on the next frame and their pictures decode on the workers
     runtime::nativeNotifications().removeEventListener(below);
     EXPECT_EQ(announced, 1);
     EXPECT_TRUE(titleWasThere);
@@ -115,7 +115,7 @@ TEST_F(TitleTest, PositionsOnNarrowAndWideScreens) {
         resetAll();
         embedWorldMapAssets();
         App& app = start(c.width, c.height);
-        frames(1);
+        frames(2);
         Index* index = app.index();
         ASSERT_NE(index, nullptr);
         EXPECT_FLOAT_EQ(index->scaleX(), 0.625f);
@@ -149,7 +149,7 @@ TEST_F(TitleTest, TheVerticalOffsetRule) {
 
 TEST_F(TitleTest, PlayPushesTheWorldMapWhenThatSceneTypeExists) {
     App& app = start(540, 960);
-    frames(1);
+    frames(2);
     Index* index = app.index();
     ASSERT_NE(index, nullptr);
     EXPECT_TRUE(SceneTypes::has(Index::WORLD_MAP_SCENE));  // the game registers the map
@@ -170,7 +170,7 @@ TEST_F(TitleTest, PlayPushesTheWorldMapWhenThatSceneTypeExists) {
 
 TEST_F(TitleTest, MoreIsHiddenUntilThePromotionListEnablesItAndOpensTheMoreGamesList) {
     App& app = start(540, 960);
-    frames(1);
+    frames(2);
     Index* index = app.index();
     ASSERT_NE(index, nullptr);
     EXPECT_TRUE(dressup::Managed::contains(index->moreButton()));
@@ -186,7 +186,7 @@ TEST_F(TitleTest, MoreIsHiddenUntilThePromotionListEnablesItAndOpensTheMoreGames
 
 TEST_F(TitleTest, TheTitlePlaysItsMusicAsTheAmbientLoop) {
     App& app = start(540, 960);
-    frames(1);
+    frames(2);
     ASSERT_NE(app.index(), nullptr);
     runtime::SoundChannel* music = dressup::SoundManager::ambientChannel();
     ASSERT_NE(music, nullptr);

@@ -23,12 +23,16 @@ protected:
     }
 };
 
+// Loading starts on the next frame; the pictures then decode on the worker pool and are there one frame
+// after that.
 TEST_F(WorldMapAssetsTest, LoadsOnTheNextFrameSoAHandlerSetAfterConstructionIsInTime) {
     auto assets = runtime::make<WorldMapAssets>();
     int calls = 0;
     assets->onLoaded([&] { ++calls; });
     EXPECT_FALSE(assets->isLoaded());
     EXPECT_EQ(assets->getTexture("index_play"), nullptr);
+    frames(1);
+    EXPECT_FALSE(assets->isLoaded());
     frames(1);
     EXPECT_TRUE(assets->isLoaded());
     EXPECT_EQ(calls, 1);
@@ -48,16 +52,43 @@ TEST_F(WorldMapAssetsTest, ALaterHandlerReplacesTheFirstAndTheSharedInstanceIsOn
     shared.onLoaded([&] { ++first; });
     shared.onLoaded([&] { ++second; });
     auto own = runtime::make<WorldMapAssets>();  // a private set loads on its own
-    frames(1);
+    frames(2);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_TRUE(own->isLoaded());
     EXPECT_NE(own->getTexture("worldmap"), shared.getTexture("worldmap"));
 }
 
+// A private set made once the shared one has loaded shows the shared pictures (one copy of their pixels),
+// loads on its next frame all the same, and leaves them to the shared set when it goes.
+TEST_F(WorldMapAssetsTest, APrivateSetAfterTheSharedOneTakesItsPicturesAndLeavesThemWhenItGoes) {
+    WorldMapAssets& shared = WorldMapAssets::getInstance();
+    frames(2);
+    ASSERT_TRUE(shared.isLoaded());
+    const int texturesBefore = engine::textureStats().count;
+    auto own = runtime::make<WorldMapAssets>();
+    int calls = 0;
+    own->onLoaded([&] { ++calls; });
+    EXPECT_FALSE(own->isLoaded());
+    frames(1);
+    ASSERT_TRUE(own->isLoaded());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine::textureStats().count, texturesBefore);  // no picture decoded again
+    for (const char* name : {"worldmap", "index_title", "cat_intro_anim_0001"}) {
+        ASSERT_NE(own->getTexture(name), nullptr) << name;
+        EXPECT_EQ(own->getTexture(name)->root(), shared.getTexture(name)->root()) << name;
+    }
+    EXPECT_NE(own->getTexture("index_title"), shared.getTexture("index_title"));  // regions of its own
+    own->assetManager().dispose();
+    own = nullptr;
+    EXPECT_FALSE(shared.getTexture("worldmap")->root()->isDisposed());
+    EXPECT_FALSE(shared.getTexture("index_title")->root()->isDisposed());
+    EXPECT_EQ(engine::textureStats().count, texturesBefore);
+}
+
 TEST_F(WorldMapAssetsTest, TexturesByNameAcrossPicturesAndAtlasesAndByPrefixInNameOrder) {
     auto assets = runtime::make<WorldMapAssets>();
-    frames(1);
+    frames(2);
     ASSERT_NE(assets->getTexture("worldmap"), nullptr);
     EXPECT_FLOAT_EQ(assets->getTexture("worldmap")->width(), 6);
     ASSERT_NE(assets->getTexture("index_title"), nullptr);
@@ -73,7 +104,7 @@ TEST_F(WorldMapAssetsTest, TexturesByNameAcrossPicturesAndAtlasesAndByPrefixInNa
 
 TEST_F(WorldMapAssetsTest, AnAnimationTakesOnlyItsOwnNumberedFramesAndPlaysOnTheClock) {
     auto assets = runtime::make<WorldMapAssets>();
-    frames(1);
+    frames(2);
     auto intro = assets->createAnimation("cat_intro_anim");
     ASSERT_EQ(intro->numFrames(), 3);
     EXPECT_EQ(intro->frameTexture(0)->name(), "cat_intro_anim_0001");

@@ -13,7 +13,6 @@ PixelPerfactImage::PixelPerfactImage(Ref<TextureRes> res, float scaleFactor) {
     image_ = runtime::make<engine::Image>(texture);
     addChild(image_);
     setScale(1 / scaleFactor);
-    pixels_ = res->bitmapData();
     pixelScale_ = texture->scale();
     if (const auto& frame = texture->frame()) frameX_ = frame->x, frameY_ = frame->y;
 }
@@ -25,10 +24,9 @@ engine::DisplayObject* PixelPerfactImage::hitTest(engine::Point local) {
 }
 
 bool PixelPerfactImage::opaqueAt(engine::Point local) const {
-    if (!pixels_) return true;
     const int px = static_cast<int>(std::floor((local.x + frameX_) * pixelScale_));
     const int py = static_cast<int>(std::floor((local.y + frameY_) * pixelScale_));
-    return (pixels_->getPixel32(px, py) >> 24) != 0;
+    return image_->texture()->visibleAt(px, py);
 }
 
 }  // namespace dressup

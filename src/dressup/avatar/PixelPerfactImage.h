@@ -3,7 +3,6 @@
 // below. UI thread only.
 #pragma once
 
-#include "engine/BitmapData.h"
 #include "engine/DisplayObjectContainer.h"
 #include "engine/Quad.h"
 #include "resources/TextureRes.h"
@@ -25,13 +24,10 @@ public:
     bool opaqueAt(engine::Point local) const;
 
     engine::Image& image() const { return *image_; }
-    /// The texture's pixel copy (null when the atlas picture is not at hand: every point inside then hits).
-    engine::BitmapData* pixels() const { return pixels_.get(); }
     const char* typeName() const override { return "PixelPerfactImage"; }
 
 private:
     Ref<engine::Image> image_;
-    Ref<engine::BitmapData> pixels_;
     /// The texture's scale (pixels per unit) and the frame's x and y (where the untrimmed picture begins,
     /// zero or negative, in units).
     float pixelScale_ = 1;

@@ -83,10 +83,21 @@ void GameScreen::setUp() {
 
     hOffset = std::min(0, static_cast<int>(1.0 / (Screen::aspectRatio * 1.6666666666666667) * 800 - 800));
 
-    bg_ = picture(bgBitmap_);
-    idea_ = picture(ideaBitmap_);
-    splash_ = picture(splashBitmap_);
-    title_ = picture(titleBitmap_);
+    // A picture shown in several places (a level's background is also its splash and its title) is one
+    // texture: one copy of its pixels on the device.
+    std::vector<std::pair<const engine::BitmapData*, engine::Image*>> made;
+    auto shown = [&](const Ref<engine::BitmapData>& bitmap) {
+        for (const auto& [source, image] : made)
+            if (source == bitmap.get())
+                return runtime::make<engine::Image>(Ref<engine::Texture>(image->texture()));
+        auto image = picture(bitmap);
+        if (image) made.emplace_back(bitmap.get(), image.get());
+        return image;
+    };
+    bg_ = shown(bgBitmap_);
+    idea_ = shown(ideaBitmap_);
+    splash_ = shown(splashBitmap_);
+    title_ = shown(titleBitmap_);
     if (bg_) bg_->setName("bg");
     if (idea_) idea_->setName("idea");
     if (splash_) splash_->setName("splash");

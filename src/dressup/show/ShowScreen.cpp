@@ -285,7 +285,15 @@ void ShowScreen::takePhoto() {
         shown = engine::Rectangle{float(Screen::playArea.x), float(Screen::playArea.y),
                                   float(Screen::playArea.width), float(Screen::playArea.height)};
     screenCopy_ = engine.drawToBitmapData(screenCopy_, shown);
-    ShareUtil::snap(screenCopy_->clone());
+    // Sharing gets a copy of its own (the screen copy is blurred next), kept for the next photo unless its
+    // size changed or something besides sharing holds it still: a fresh screen-sized buffer costs more than
+    // copying into one.
+    if (!shareCopy_ || shareCopy_->width() != screenCopy_->width() ||
+        shareCopy_->height() != screenCopy_->height() || shareCopy_->refCount() > 2)
+        shareCopy_ = screenCopy_->clone();
+    else
+        shareCopy_->copyPixels(*screenCopy_, screenCopy_->rect(), {0, 0});
+    ShareUtil::snap(shareCopy_);
 
     fitPhoto();
     auto photoTexture = engine::Texture::fromBitmapData(photoBitmap_, PHOTO_TEXTURE_SCALE);

@@ -73,6 +73,7 @@ private:
 
     engine::Point photoPosition_;
     Ref<engine::BitmapData> screenCopy_, photoBitmap_;
+    Ref<engine::BitmapData> shareCopy_;  // the last photo as handed to sharing
     Ref<engine::Image> photo_, backdrop_;
     Ref<engine::MovieClip> logo_, giftBox_;
     runtime::ListenerId stageListener_ = 0;

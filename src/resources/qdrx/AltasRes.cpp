@@ -22,13 +22,15 @@ void AltasRes::finishDecoding(std::any decoded, std::string type) {
         failProcessing("atlas image without pixels");
         return;
     }
+    // The atlas takes the pixels: they are held once, by its texture, until it uploads them.
+    bitmapData = *bitmap;
     try {
-        texture = runtime::make<engine::TextureAtlas>(engine::Texture::fromBitmapData(*bitmap));
+        texture = runtime::make<engine::TextureAtlas>(takeTexture(1));
     } catch (const std::exception& e) {
         failProcessing(std::string("atlas not built: ") + e.what());
         return;
     }
-    ImageRes::finishDecoding(std::move(decoded), std::move(type));
+    ImageRes::finishDecoding(std::any(), std::move(type));
     dispatchEventWith(DONE);
 }
 

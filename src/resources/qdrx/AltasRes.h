@@ -1,6 +1,6 @@
 // The atlas image of a level bundle: registered under its entry name, decoded on the worker pool, then
-// turned into a texture atlas without regions (the sub-textures add theirs on demand). Announces "done"
-// once the atlas is built. UI thread only.
+// turned into a texture atlas without regions (the sub-textures add theirs on demand), whose texture takes
+// the pixels (bitmapData stays null). Announces "done" once the atlas is built. UI thread only.
 #pragma once
 
 #include "engine/TextureAtlas.h"

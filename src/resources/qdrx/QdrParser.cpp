@@ -89,10 +89,11 @@ std::string checkRegionsInside(const Session& session) {
     for (const auto& region : session.regions) {
         auto it = ResManager::resList.find(region->altasName);
         auto atlas = it == ResManager::resList.end() ? nullptr : runtime::dynamicRef<AltasRes>(it->second);
-        if (!atlas || !atlas->bitmapData) return "atlas image missing for " + region->path;
+        if (!atlas || !atlas->texture) return "atlas image missing for " + region->path;
         const auto& r = region->region;
-        if (r.x + r.width > static_cast<float>(atlas->bitmapData->width()) ||
-            r.y + r.height > static_cast<float>(atlas->bitmapData->height()))
+        const auto* picture = atlas->texture->texture()->root();
+        if (r.x + r.width > static_cast<float>(picture->pixelWidth()) ||
+            r.y + r.height > static_cast<float>(picture->pixelHeight()))
             return "region \"" + region->path + "\" lies outside " + region->altasName;
     }
     return {};

@@ -11,7 +11,9 @@
 #include "resources/ImageRes.h"
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
+#include "runtime/Memory.h"
 #include "runtime/Notifications.h"
+#include "runtime/Timers.h"
 #include "skin/GuiLibrary.h"
 
 namespace dressup {
@@ -225,6 +227,9 @@ void LevelRoot::dispose() {
     // Without a mark of its own the root loaded nothing, and an older mark is not this level's.
     if (marked_) ResManager::removeToLastMark();
     marked_ = false;
+    // The level's pictures and files go with this and with the scene around it (after its closing
+    // animation): once they are gone the map behind should not keep their pages.
+    runtime::setTimeout(RETURN_MEMORY_AFTER_MS, [] { runtime::returnFreeMemory(); });
 }
 
 }  // namespace dressup

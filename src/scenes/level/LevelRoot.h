@@ -39,6 +39,8 @@ public:
     static constexpr const char* GAME_SKIN = "spr_game";
     static constexpr const char* HOW_TO_PLAY_SKIN = "spr_intro";
     static constexpr const char* ALERT_SKIN = "spr_AlertAsset";
+    /// After a disposal, the allocator hands its free pages back to the system this much later (ms).
+    static constexpr double RETURN_MEMORY_AFTER_MS = 1000;
 
     enum class Phase { Waiting, Loading, Ready, Failed, Disposed };
 

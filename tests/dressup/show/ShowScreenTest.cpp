@@ -182,8 +182,11 @@ TEST_F(ShowScreenTest, SecondPhotoReplacesTexturesAndReusesBitmaps) {
     EXPECT_EQ(firstPhotoTexture->height(), 590);
     EXPECT_FLOAT_EQ(firstPhoto->scaleX(), ShowScreen::PHOTO_SCALE);
     EXPECT_TRUE(show->visible());
+    const BitmapData* shared = dressup::ShareUtil::picture();
 
     photograph();
+    // Sharing's copy is refilled in place while nothing else holds it.
+    EXPECT_EQ(dressup::ShareUtil::picture(), shared);
     EXPECT_NE(show->photo(), firstPhoto.get());
     EXPECT_EQ(firstPhoto->parent(), nullptr);
     EXPECT_TRUE(firstPhotoTexture->root()->isDisposed());
@@ -203,6 +206,13 @@ TEST_F(ShowScreenTest, SecondPhotoReplacesTexturesAndReusesBitmaps) {
     EXPECT_NEAR(b.x, 0, 0.5);
     EXPECT_NEAR(b.y, 0, 0.5);
     EXPECT_NEAR(b.height, 960, 0.5);
+
+    // A shared picture somebody still holds is left as it is: the next photo gets a new one.
+    Ref<BitmapData> held(dressup::ShareUtil::picture());
+    const auto before = held->pixels();
+    photograph();
+    EXPECT_NE(dressup::ShareUtil::picture(), held.get());
+    EXPECT_EQ(held->pixels(), before);
 }
 
 TEST_F(ShowScreenTest, ButtonsByLanguage) {

@@ -101,6 +101,11 @@ TEST_F(LevelSceneTest, ALevelLoadsItsFilesAfterTheMarkAndUncoversOneSecondAfterG
     EXPECT_EQ(screen->mode(), GameScreen::GAME);
     EXPECT_EQ(screen->scenario, GameScreen::MODULE);
     EXPECT_TRUE(screen->initialized);
+    // The background is also the splash and the title: one texture, so one copy of its pixels.
+    ASSERT_NE(screen->bg(), nullptr);
+    EXPECT_EQ(screen->splash()->texture(), screen->bg()->texture());
+    EXPECT_EQ(screen->title()->texture(), screen->bg()->texture());
+    EXPECT_NE(screen->idea()->texture(), screen->bg()->texture());
 
     // The screen lies above the entering image for the whole second after "gameReady".
     ASSERT_TRUE(scene.showsLoading());

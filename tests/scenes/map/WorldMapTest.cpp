@@ -43,7 +43,7 @@ protected:
         auto map = runtime::make<Map>();
         map_ = map;
         stage_->addChild(map);
-        frames(1);  // the private asset set loads on the next frame
+        frames(2);  // the private asset set loads on the next frame, its pictures on the workers
         return *map;
     }
     engine::Point building(int line) const { return centreOf(*map_->hitAreas()[std::size_t(line - 1)]); }
@@ -64,7 +64,7 @@ TEST_F(WorldMapTest, TheMapPlaysItsMusicAtOnceAndRemovesTheEnteringPictureOnceIt
     ASSERT_NE(dressup::SoundManager::ambientChannel(), nullptr);
     EXPECT_TRUE(map->showsLoading());
     EXPECT_EQ(map->ground(), nullptr);
-    frames(1);
+    frames(2);
     EXPECT_FALSE(map->showsLoading());
     ASSERT_NE(map->ground(), nullptr);
     EXPECT_EQ(map->numMaps(), 3);
