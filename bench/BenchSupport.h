@@ -17,7 +17,17 @@
 
 #include <unistd.h>
 
+#include "runtime/Files.h"
+
 namespace benchsupport {
+
+/// Points the file layer at the benchmarks' application folder: $DRESSUP_BENCH_APP_DIR, else the build's
+/// own.
+inline void useBenchAppDir() {
+    const char* dir = std::getenv("DRESSUP_BENCH_APP_DIR");
+    runtime::Files::setAppDir(dir && *dir ? std::filesystem::path(dir)
+                                          : std::filesystem::path(DRESSUP_APP_DIR));
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,6 +97,14 @@ inline void printComparison(const std::string& name, const Interleaved& runs, do
 inline long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    return -1;
+}
+
+/// A figure of /proc/self/smaps_rollup in kB ("Anonymous:", "Rss:"); -1 when missing.
+inline long rollupKb(const char* key) {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);)
         if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
     return -1;
 }

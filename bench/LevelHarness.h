@@ -1,6 +1,6 @@
 // A headless game stage for benchmarks that visit levels in their own process: the runtime, both display
 // layers, the main module's assets, the scene statics, and a stand-in map scene the level scenes are pushed
-// on. The application folder is $DRESSUP_BENCH_APP_DIR, else the build's own.
+// on.
 #pragma once
 
 #include <cstdio>
@@ -29,13 +29,6 @@
 #include "system/Screen.h"
 
 namespace benchsupport {
-
-/// Points the file layer at the benchmarks' application folder.
-inline void useBenchAppDir() {
-    const char* dir = std::getenv("DRESSUP_BENCH_APP_DIR");
-    runtime::Files::setAppDir(dir && *dir ? std::filesystem::path(dir)
-                                          : std::filesystem::path(DRESSUP_APP_DIR));
-}
 
 /// The level folder of the application folder whose bundle is the largest; empty when none is baked.
 inline std::string largestLevel() {
@@ -126,10 +119,11 @@ public:
             runUntil([&] { return scene->levelRoot()->phase() != dressup::LevelRoot::Phase::Loading; });
         return ended && scene->levelRoot()->phase() == dressup::LevelRoot::Phase::Ready ? scene : nullptr;
     }
-    /// Back to the map (the pop disposes the level), with the frames that let closing animations end.
-    void leave() {
+    /// Back to the map (the pop disposes the level), with frames after it (by default those that let
+    /// closing animations end).
+    void leave(int settleFrames = 60) {
         map_->popScene();
-        frames(60);
+        frames(settleFrames);
     }
 
 private:

@@ -8,6 +8,8 @@
 // In new processes: the whole game started headless, Play tapped, the map scrolled to the level's
 // building and its introduction opened, then the time from the tap on its start button to the level's
 // "gameReady", and the process's resident memory on the map, in the level and back on the map.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "BenchSupport.h"
 #include "LevelHarness.h"
 #include "app/GameSession.h"
+#include "engine/Texture.h"
 #include "harness/DisplayCommands.h"
 #include "harness/ScriptRunner.h"
 #include "runtime/ImageCodec.h"
@@ -230,6 +233,19 @@ int tapRun() {
     runner.registerCommand("mark", [&](dressup::ScriptContext&, const std::vector<std::string>& args) {
         marks.emplace_back(args.at(0), Clock::now());
         memory.emplace_back(args.at(0), benchsupport::statusKb("VmRSS:"));
+        // Where it goes: the allocator's blocks in use, the textures' pixels and the part of them also
+        // held on the CPU beside the device copy.
+        const auto textures = engine::textureStats();
+        const struct mallinfo2 heap = mallinfo2();
+        memory.emplace_back(args.at(0) + "_heap", long((heap.uordblks + heap.hblkhd) / 1024));
+        memory.emplace_back(args.at(0) + "_heap_free", long(heap.fordblks / 1024));
+        memory.emplace_back(args.at(0) + "_anonymous", benchsupport::rollupKb("Anonymous:"));
+        memory.emplace_back(args.at(0) + "_textures", long(textures.bytes / 1024));
+        memory.emplace_back(args.at(0) + "_texture_cpu", long(textures.cpuBytes / 1024));
+        if (std::getenv("DRESSUP_BENCH_TEXTURES"))  // the list, while looking into a figure
+            for (const auto& t : engine::liveTextures())
+                std::fprintf(stderr, "%s texture %s %dx%d cpu %zu KB%s\n", args.at(0).c_str(), t.name.c_str(),
+                             t.width, t.height, t.cpuBytes / 1024, t.onDevice ? " on device" : "");
         if (args.at(0) == "tap") std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak
         if (args.at(0) == "level") memory.emplace_back("peak", benchsupport::statusKb("VmHWM:"));
     });

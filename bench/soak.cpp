@@ -9,34 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
 
+#include "BenchSupport.h"
+#include "LevelHarness.h"
 #include "dressup/avatar/Avatar.h"
 #include "dressup/items/ItemList.h"
 #include "dressup/screen/GameScreen.h"
-#include "engine/DisplayHost.h"
-#include "engine/Engine.h"
-#include "engine/Fonts.h"
-#include "engine/Stage.h"
 #include "engine/Texture.h"
-#include "publishing/Managed.h"
-#include "resources/BundleRes.h"
-#include "resources/ImageRes.h"
-#include "resources/ResManager.h"
-#include "resources/WorldMapAssets.h"
-#include "runtime/Application.h"
-#include "runtime/Console.h"
-#include "runtime/Files.h"
-#include "scenes/BaseScene.h"
-#include "scenes/BaseSceneLoading.h"
-#include "scenes/DeferedScene.h"
-#include "scenes/level/DressupScene.h"
-#include "skin/SoundManager.h"
-#include "support/TempDir.h"
-#include "system/Screen.h"
 
 namespace {
 
@@ -44,10 +24,7 @@ constexpr const char* LEVEL = "F808072C-20F2-4D64-871D-FFF32F3A7E25";
 constexpr int VISITS = 200;
 
 long residentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+    return benchsupport::statusKb("VmRSS:");
 }
 
 /// Resident memory once the allocator has handed its free pages back: what stays allocated.
@@ -86,61 +63,20 @@ void line(const char* name, double end, double start, double goal) {
 }  // namespace
 
 int main() {
-    testsupport::TempDir storage;
-    runtime::Files::setAppDir(DRESSUP_APP_DIR);
-    runtime::Files::setStorageDir(storage.path());
-    runtime::setConsoleEcho(false);
-    runtime::ApplicationOptions options;
-    options.headless = true;
-    runtime::Application app(options);
-    auto native = runtime::make<engine::NativeStage>(480, 800, app.width(), app.height());
-    auto host = std::make_unique<engine::DisplayHost>(app, native);
-    dressup::Screen::initialize(native->metrics(), true, true);
-    engine::Fonts::setDefaultFont((runtime::Files::appDir() / "fonts" / "wqy-microhei.ttc").string(), 0);
-    auto root = runtime::make<engine::Sprite>();
-    const auto port = *dressup::Screen::noBorderPort;
-    auto engine = std::make_unique<engine::Engine>(
-        [&] { return runtime::Ref<engine::DisplayObject>(root); }, native,
-        engine::Rectangle{float(port.x), float(port.y), float(port.width), float(port.height)});
-    engine->stage().setStageSize(float(dressup::Screen::designW), float(dressup::Screen::designH));
-    host->setEngine(engine.get());
-    engine->start();
-    for (const char* ext : {"png", "jpg", "jpeg"})
-        dressup::ResManager::mapResource(ext, dressup::resType<dressup::ImageRes>());
-    for (const char* ext : {"zip", "qdr"})
-        dressup::ResManager::mapResource(ext, dressup::resType<dressup::BundleRes>());
-
-    auto runUntil = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            app.step();
-        }
-        return false;
-    };
-    bool ready = false;
-    dressup::ResManager::getResAsync("main.dmod", [&](runtime::Ref<dressup::Res>) {
-        dressup::WorldMapAssets::getInstance().onLoaded([&] { ready = true; });
-    });
-    if (!runUntil([&] { return ready; })) {
-        std::printf("bench soak: main.dmod did not load (is %s baked?)\n", DRESSUP_APP_DIR);
+    benchsupport::useBenchAppDir();
+    benchsupport::LevelHarness harness(540, 960);
+    if (!harness.ok()) {
+        std::printf("bench soak: main.dmod did not load (is %s baked?)\n", runtime::Files::appDir().c_str());
         return 1;
     }
-    dressup::SoundManager::initialize();
-    dressup::BaseScene::initBaseScene(nullptr, nullptr);
-    dressup::DeferedScene::enteringImage();
-    auto map = runtime::make<dressup::BaseScene>();
-    root->addChild(map);
-
-    // The inventory's gift box and the landing screen's logo draw from two atlases that the publishing layer
-    // keeps for the whole run once made; they are no level's content, so they exist before the first visit.
-    dressup::embeddedAtlas("promotion");
-    dressup::embeddedAtlas("logo");
+    runtime::Application& app = harness.app();
+    engine::Engine& engine = harness.engine();
 
     // A finger dragging the item list's INDEX-th icon 400 window pixels up, onto the heroine.
     auto dress = [&](dressup::GameScreen& screen, int index) {
         auto* icon = screen.itemList->getChildAt(index);
-        const auto b = icon->getBounds(&engine->stage());
-        const auto from = engine->stageToWindow({b.x + b.width / 2, b.y + b.height / 2});
+        const auto b = icon->getBounds(&engine.stage());
+        const auto from = engine.stageToWindow({b.x + b.width / 2, b.y + b.height / 2});
         app.injectPointer(runtime::InputEvent::Type::PointerDown, from.x, from.y, 0);
         app.step();
         for (int i = 1; i <= 30; ++i) {
@@ -156,20 +92,16 @@ int main() {
         return false;
     };
     auto visit = [&](int n) {
-        map->pushScene(runtime::make<dressup::DressupScene>(LEVEL));
-        auto* scene = dynamic_cast<dressup::DressupScene*>(map->childScene());
-        if (!runUntil([&] { return scene->levelRoot()->phase() != dressup::LevelRoot::Phase::Loading; }) ||
-            scene->levelRoot()->phase() != dressup::LevelRoot::Phase::Ready)
-            return false;
-        for (int i = 0; i < 90; ++i) app.step();  // the entering image goes, the slide-in plays
+        auto* scene = harness.enter(LEVEL);
+        if (!scene) return false;
+        harness.frames(90);  // the entering image goes, the slide-in plays
         dressup::GameScreen& screen = *scene->levelRoot()->gameScreen();
         // The first category of this level lists the items cat01_01 .. cat01_06 in order.
         for (const int index : {n % 6, (n + 3) % 6}) {
             dress(screen, index);
             if (!wears(*screen.model, "cat01_0" + std::to_string(index + 1))) return false;
         }
-        map->popScene();
-        for (int i = 0; i < 60; ++i) app.step();  // animations still running hold what they animate
+        harness.leave();  // with the frames that let animations holding what they animate end
         return true;
     };
 
@@ -206,12 +138,6 @@ int main() {
         "visit -> after the last)\n",
         dressed, seconds, start.rssKb, end.rssKb, startTrimmed, endTrimmed, start.textures, end.textures,
         start.registered, end.registered, start.descriptors, end.descriptors);
-    map->dispose();
-    root->dispose();
-    host->setEngine(nullptr);
-    engine.reset();
-    host.reset();
-    runtime::setConsoleEcho(true);
     const bool held = end.textures == start.textures && end.registered == start.registered &&
                       end.descriptors == start.descriptors && end.rssKb <= start.rssKb * 105 / 100;
     return held ? 0 : 1;

@@ -126,7 +126,7 @@ int floorRun() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    runtime::Files::setAppDir(DRESSUP_APP_DIR);
+    benchsupport::useBenchAppDir();
     runtime::setConsoleEcho(false);
     if (argc > 1 && std::strcmp(argv[1], "--cold-run") == 0) return coldRun();
     if (argc > 1 && std::strcmp(argv[1], "--floor-run") == 0) return floorRun();
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
             return f.empty() ? -1.0 : f["floor"];
         });
     if (failed) {
-        std::printf("bench startup: a start failed (is %s baked? --cold-run shows why)\n", DRESSUP_APP_DIR);
+        std::printf("bench startup: a start failed (is %s baked? --cold-run shows why)\n",
+                    runtime::Files::appDir().c_str());
         return 1;
     }
     benchsupport::printComparison("startup_cold", runs, START_GOAL);
