@@ -203,6 +203,8 @@ std::string tapScript(int building) {
               "mark ready\n"
               "wait 1500\n"
               "mark level\n"
+              "tapname engine:**.howToPlay.closeButton\n"  // a fresh storage folder's first visit
+              "wait 700\n"
               "tapname engine:**.levelRoot.**.cat\n"
               "until visible:engine:**.okButton 2000\n"
               "tapname engine:**.okButton\n"

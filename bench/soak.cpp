@@ -15,6 +15,7 @@
 #include "LevelHarness.h"
 #include "dressup/avatar/Avatar.h"
 #include "dressup/items/ItemList.h"
+#include "dressup/landing/HowToPlay.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/Texture.h"
 
@@ -86,6 +87,15 @@ int main() {
         app.injectPointer(runtime::InputEvent::Type::PointerUp, from.x, from.y - 400, 0);
         for (int i = 0; i < 20; ++i) app.step();
     };
+    // A tap on the middle of an object.
+    auto tap = [&](engine::DisplayObject& object) {
+        const auto b = object.getBounds(&engine.stage());
+        const auto at = engine.stageToWindow({b.x + b.width / 2, b.y + b.height / 2});
+        app.injectPointer(runtime::InputEvent::Type::PointerDown, at.x, at.y, 0);
+        app.step();
+        app.injectPointer(runtime::InputEvent::Type::PointerUp, at.x, at.y, 0);
+        for (int i = 0; i < 40; ++i) app.step();
+    };
     auto wears = [](const dressup::Avatar& model, const std::string& item) {
         for (int i = 0; i < model.numLayers(); ++i)
             if (model.layerName(i) == item) return true;
@@ -95,6 +105,8 @@ int main() {
         auto* scene = harness.enter(LEVEL);
         if (!scene) return false;
         harness.frames(90);  // the entering image goes, the slide-in plays
+        // The first visit of a fresh storage folder opens with how to play.
+        if (const auto& help = dressup::HowToPlay::instance; help && help->stage()) tap(*help->closeButton);
         dressup::GameScreen& screen = *scene->levelRoot()->gameScreen();
         // The first category of this level lists the items cat01_01 .. cat01_06 in order.
         for (const int index : {n % 6, (n + 3) % 6}) {
@@ -109,6 +121,7 @@ int main() {
         std::printf("bench soak: the first visit failed\n");
         return 1;
     }
+    harness.frames(30);  // the allocator hands the level's pages back a second after it is left
     const Footprint start = footprint();
     const long startTrimmed = trimmedKb();
     int dressed = 0;
@@ -123,6 +136,7 @@ int main() {
         ++dressed;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    harness.frames(30);
     const Footprint end = footprint();
     const long endTrimmed = trimmedKb();
     line("soak_memory", double(end.rssKb), double(start.rssKb), 1.05);
