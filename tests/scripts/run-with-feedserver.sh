@@ -1,10 +1,11 @@
 #!/bin/sh
 # run-with-feedserver.sh FEEDSERVER DRESSUP WORKDIR ARGS...: starts the feed server on a free loopback port,
 # runs the game with every publishing host pointed at it and the simulated extensions on, stops the server
-# and exits with the game's status.
+# and exits with the game's status. Every run starts from an empty storage and save folder, as a fresh install.
 set -u
 feedserver=$1 dressup=$2 work=$3
 shift 3
+rm -rf "$work/storage" "$work/saved"
 mkdir -p "$work"
 rm -f "$work/feedserver.port"
 "$feedserver" --port-file "$work/feedserver.port" > "$work/feedserver.log" 2>&1 &
