@@ -45,6 +45,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, runtime::
     cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_option("--log", config.logFile, "Copy console lines to a file");
     cli.add_option("--level", config.level, "Open that level directly");
+    cli.add_option("--outfit", config.outfit, "Open the level of an outfit code, wearing that outfit");
     cli.add_option("--save-dir", config.saveDir, "Where pictures are saved when no dialog is shown");
     cli.add_option("--set", sets, "KEY=VALUE: override a deployment setting (repeatable)");
     try {

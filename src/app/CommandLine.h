@@ -1,7 +1,7 @@
 // The program's command line: every option of the game (--app-dir, --storage-dir, --screen WxH,
 // --lang, --os, --version-string, --manufacturer, --cameras N, --headless, --script FILE, --seed N, --log
 // FILE,
-// --level GUID, --save-dir DIR, --set KEY=VALUE ...) read into a runtime::Config.
+// --level GUID, --outfit CODE, --save-dir DIR, --set KEY=VALUE ...) read into a runtime::Config.
 #pragma once
 
 #include <optional>

@@ -25,6 +25,7 @@ struct Config {
     std::optional<std::uint64_t> seed;  ///< --seed N; none: random
     std::string logFile;                ///< --log FILE: copy of the console lines
     std::string level;                  ///< --level GUID
+    std::string outfit;                 ///< --outfit CODE: its level opens wearing that outfit
     std::string saveDir;                ///< --save-dir DIR; empty: <storage>/saved
     /// --set KEY=VALUE, in command-line order (a later one for the same key wins).
     std::vector<std::pair<std::string, std::string>> sets;

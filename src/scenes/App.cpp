@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dressup/screen/GameScreen.h"
 #include "engine/Engine.h"
 #include "engine/Quad.h"
 #include "resources/WorldMapAssets.h"
@@ -12,6 +13,7 @@
 #include "scenes/BaseSceneLoading.h"
 #include "scenes/Index.h"
 #include "scenes/level/DressupScene.h"
+#include "scenes/map/MapData.h"
 
 namespace dressup {
 
@@ -76,7 +78,19 @@ void App::showTitle() {
         engine->nativeStage().dispatchEventWith(GAME_READY);
     else
         runtime::nativeNotifications().dispatchEventWith(GAME_READY);
-    if (!runtime::config().level.empty()) openLevel(runtime::config().level);
+    if (!runtime::config().outfit.empty()) {
+        openOutfit(runtime::config().outfit);
+    } else if (!runtime::config().level.empty()) {
+        openLevel(runtime::config().level);
+    }
+}
+
+void App::openOutfit(const std::string& code) {
+    std::vector<std::string> folders;
+    for (const MapLevel& level : readMapLevels()) folders.push_back(level.res);
+    // A code of no level leaves the title as it is (the code's check says why on the console).
+    if (const std::string folder = GameScreen::startWithOutfitCode(code, folders); !folder.empty())
+        openLevel(folder);
 }
 
 void App::openLevel(const std::string& folder) {

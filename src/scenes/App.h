@@ -39,6 +39,9 @@ private:
     void placeBackdrop();
     /// Opens a level directly (the --level option), above the world map.
     void openLevel(const std::string& folder);
+    /// Opens the level of an outfit code (the --outfit option) wearing its outfit; the title stays for a
+    /// code of no level.
+    void openOutfit(const std::string& code);
 
     Index* index_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
