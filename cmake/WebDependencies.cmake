@@ -11,6 +11,7 @@ set(ZLIB_ROOT ${DRESSUP_WEB_PREFIX})
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(WebP CONFIG REQUIRED)
 find_package(pugixml CONFIG REQUIRED)
 find_package(libzip CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
@@ -29,6 +30,7 @@ dressup_web_alias(PkgConfig::SDL2 SDL2::SDL2-static)
 dressup_web_alias(PkgConfig::SDL2_MIXER SDL2_mixer::SDL2_mixer-static)
 dressup_web_alias(PkgConfig::SDL2_TTF SDL2_ttf::SDL2_ttf-static Freetype::Freetype)
 dressup_web_alias(PkgConfig::LIBZIP libzip::zip)
+dressup_web_alias(PkgConfig::LIBWEBP WebP::webp)
 
 # Header-only libraries: copies of the distribution's headers in the prefix (never the host's include
 # folder, whose C library headers would shadow the WebAssembly ones).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries the browser build links (SDL2, SDL2_ttf over FreeType, SDL2_mixer with its built-in MP3
-# decoder, zlib, libpng, libjpeg-turbo, libzip, pugixml) for WebAssembly from the distribution's own source
+# decoder, zlib, libpng, libjpeg-turbo, libwebp, libzip, pugixml) for WebAssembly from the distribution's own source
 # packages, and installs the header-only libraries from its binary packages. Emscripten's ports would download
 # from the internet, which build machines cannot reach.
 #
@@ -18,24 +18,19 @@ log() { echo "web-deps: $*" >&2; }
 # Source packages and the upstream version each must have (the build recipes below are written for these).
 declare -A want=(
     [libsdl2]=2.26 [libsdl2-ttf]=2.20 [libsdl2-mixer]=2.6 [freetype]=2.12 [zlib]=1.2
-    [libpng1.6]=1.6 [libjpeg-turbo]=2.1 [libzip]=1.7 [pugixml]=1.13
+    [libpng1.6]=1.6 [libjpeg-turbo]=2.1 [libwebp]=1.2 [libzip]=1.7 [pugixml]=1.13
 )
 # Bump when a build recipe below changes, so cached prefixes built by the old one are not reused.
-recipe=1
-order=(zlib libpng1.6 libjpeg-turbo libzip pugixml freetype libsdl2 libsdl2-ttf libsdl2-mixer)
+recipe=2
+order=(zlib libpng1.6 libjpeg-turbo libwebp libzip pugixml freetype libsdl2 libsdl2-ttf libsdl2-mixer)
 
-install_host_packages() {
-    local pkgs=(emscripten dpkg-dev cmake make xz-utils nlohmann-json3-dev libcli11-dev) missing=()
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+# scripts/install-deps.sh installs the tools (make web runs it first); this only checks.
+check_host_tools() {
+    local tool
+    for tool in emcc emcmake dpkg-source apt-get cmake xz; do
+        command -v "$tool" >/dev/null || { log "no $tool: run scripts/install-deps.sh"; exit 1; }
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    log "installing ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends \
-        "${missing[@]}"
+    [ -d /usr/include/nlohmann ] && [ -d /usr/include/CLI ] || { log "no nlohmann-json or CLI11 headers: run scripts/install-deps.sh"; exit 1; }
 }
 
 # A private apt configuration with deb-src entries mirroring the machine's own Debian deb entries; the machine's
@@ -159,6 +154,13 @@ build_one() {
         ;;
     libpng1.6) cm "$src" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" ;;
     libjpeg-turbo) cm "$src" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF ;;
+    libwebp)
+        # The library alone (no tools, no threads); its x86 SIMD paths do not apply to WebAssembly.
+        cm "$src" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+            -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+            -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_WEBP_JS=OFF -DWEBP_ENABLE_SIMD=OFF \
+            -DWEBP_USE_THREAD=OFF
+        ;;
     libzip)
         cm "$src" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
             -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
@@ -199,7 +201,7 @@ warm_compiler() {
 }
 
 main() {
-    install_host_packages
+    check_host_tools
     export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
     setup_source_lists
     fetch_sources
