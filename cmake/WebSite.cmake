@@ -24,8 +24,9 @@ function(dressup_web_site)
     # The page always names the application folder (--app-dir /app); there is no installed one.
     target_compile_definitions(dressup PRIVATE DRESSUP_INSTALLED_APP_DIR="/app")
     # The files read before any transfer can run (the descriptor, the deployment settings, the default
-    # font) are packed with the program; everything else is fetched from app/ when the game asks for it.
-    set(boot application.xml deploy.properties fonts)
+    # font, the translation tables, whose folder is listed at start) are packed with the program;
+    # everything else is fetched from app/ when the game asks for it.
+    set(boot application.xml deploy.properties fonts lang)
     set(preload)
     foreach(item IN LISTS boot)
         if(EXISTS ${app}/${item})
