@@ -5,6 +5,8 @@
 
 (function () {
   const consoleLines = [];
+  // Room for every file a long visit fetches: the service worker is told them once it runs.
+  performance.setResourceTimingBufferSize(5000);
   const statusText = document.getElementById("status-text");
   const progress = document.getElementById("progress");
   let running = false;
@@ -67,8 +69,15 @@
     });
   }
 
-  function download(name, bytes, mime) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: mime }));
+  // Whether the browser's share sheet takes this file. Only where touch is the main input (phones and
+  // tablets, whose share sheet has "save image"); elsewhere a download is what the player expects.
+  function canShareFile(file) {
+    return typeof navigator.share === "function" && typeof navigator.canShare === "function" &&
+      matchMedia("(pointer: coarse)").matches && navigator.canShare({ files: [file] });
+  }
+
+  function offerDownload(name, blob) {
+    const url = URL.createObjectURL(blob);
     const a = document.createElement("a");
     a.href = url;
     a.download = name;
@@ -78,6 +87,36 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
     line("PAGE: offered " + name + " for download");
+  }
+
+  // A saved picture goes to the share sheet (whose "save image" puts it in the phone's photos) where the
+  // browser can share files, otherwise it is downloaded. A sheet the player closes saves nothing, as
+  // they chose; a sheet that cannot open falls back to the download.
+  function download(name, bytes, mime) {
+    const file = new File([bytes], name, { type: mime });
+    if (!canShareFile(file)) { offerDownload(name, file); return; }
+    line("PAGE: offered " + name + " through the share sheet");
+    navigator.share({ files: [file] }).catch((e) => {
+      if (e && e.name === "AbortError") { line("PAGE: the share sheet was closed without saving"); return; }
+      line("PAGE: the share sheet failed (" + (e && e.name ? e.name : e) + "); downloading instead");
+      offerDownload(name, file);
+    });
+  }
+
+  // Shares a picture through the share sheet; false where the browser cannot share files. The outcome
+  // goes back to the game: 0 shared, 1 closed by the player, 2 failed.
+  function sharePicture(bytes, text) {
+    const file = new File([bytes], "dressup.png", { type: "image/png" });
+    if (typeof navigator.share !== "function" || typeof navigator.canShare !== "function" ||
+        !navigator.canShare({ files: [file] })) return false;
+    const data = { files: [file] };
+    if (text) data.text = text;
+    line("PAGE: sharing the picture");
+    navigator.share(data).then(() => 0, (e) => (e && e.name === "AbortError" ? 1 : 2)).then((outcome) => {
+      line("PAGE: share " + ["done", "cancelled", "failed"][outcome]);
+      if (running) Module._dressup_page_shared(outcome);
+    });
+    return true;
   }
 
   // Browsers keep audio silent until the player's first gesture. The sound device's audio context is handed
@@ -176,13 +215,16 @@
   function args() {
     const list = ["--app-dir", "/app", "--storage-dir", "/storage", "--save-dir", "/tmp/saved",
       "--screen", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight)];
-    // The device language may be tried from the address (?lang=zh-CN); nothing else is taken from it.
+    // The device language may be tried from the address (?lang=zh-CN).
     const lang = new URLSearchParams(location.search).get("lang");
     if (lang && /^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?$/.test(lang)) list.push("--lang", lang);
+    // A shared outfit (?outfit=CODE) opens its level dressed; the game checks the code itself.
+    const outfit = new URLSearchParams(location.search).get("outfit");
+    if (outfit && /^[A-Za-z0-9_-]{1,64}$/.test(outfit)) list.push("--outfit", outfit);
     return list;
   }
 
-  window.dressupPage = { persistStorage, download, start, exited, cameraStart, cameraStop, cameraGrab };
+  window.dressupPage = { persistStorage, download, sharePicture, start, exited, cameraStart, cameraStop, cameraGrab };
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args(),
@@ -227,6 +269,15 @@
   // The offline cache is filled once the first screen is up, so that it never competes with it.
   function registerServiceWorker() {
     if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("PAGE: no offline cache: " + e));
+    navigator.serviceWorker.register("sw.js")
+      .then(() => navigator.serviceWorker.ready)
+      .then((registration) => {
+        // What this visit fetched before the worker took over (the feeds live elsewhere and are skipped).
+        const urls = performance.getEntriesByType("resource").map((e) => e.name)
+          .filter((u) => u.startsWith(location.origin + "/") && !u.startsWith(location.origin + "/feed/"));
+        registration.active.postMessage({ type: "cache", urls });
+        line("PAGE: the offline cache is ready");
+      })
+      .catch((e) => console.warn("PAGE: no offline cache: " + e));
   }
 })();
