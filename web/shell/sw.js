@@ -1,6 +1,8 @@
 // The installable game's service worker: the program and the first screens are cached at install, so a
 // second visit starts offline; every other file of the site (a level's files) is cached the first time it
-// is fetched, so a level once played opens offline too. A new build has a new cache name and drops the old.
+// is fetched, so a level once played opens offline too. The files the page fetched before this worker took
+// it over are named by the page once the worker is active, and cached then. A new build has a new cache
+// name and drops the old.
 "use strict";
 
 const CACHE = "dressup-@SITE_VERSION@";
@@ -28,4 +30,23 @@ self.addEventListener("fetch", (event) => {
         if (answer.ok && answer.status === 200) cache.put(request, answer.clone());
         return answer;
       }))));
+});
+
+// The page's list of this site's files it fetched before the worker controlled it (the first visit's title,
+// map and any level played meanwhile). Each is cached on its own: one that fails is left for next time.
+self.addEventListener("message", (event) => {
+  const data = event.data;
+  if (!data || data.type !== "cache" || !Array.isArray(data.urls)) return;
+  const urls = data.urls.filter((u) => {
+    try {
+      const url = new URL(u, self.location.href);
+      return url.origin === self.location.origin && url.protocol.startsWith("http");
+    } catch {
+      return false;
+    }
+  });
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(urls.map((u) =>
+    cache.match(u, { ignoreSearch: true }).then((hit) => hit || fetch(u).then((answer) => {
+      if (answer.ok && answer.status === 200) return cache.put(u, answer);
+    })).catch(() => {})))));
 });
