@@ -70,7 +70,7 @@ web-serve: web
 # The browser test: the site in Debian's chromium (headless, software WebGL) as a phone, played with touches;
 # screenshots in WEB_BUILD/shots/.
 test-web: web
-	scripts/web-test.sh play $(WEB_BUILD)
+	scripts/web-test.sh play $(WEB_BUILD) $(HOST_BUILD)
 
 # Download size and start-up times in the browser against the native headless program.
 bench-web: web

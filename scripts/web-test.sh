@@ -7,21 +7,10 @@ mode=${1:?play or bench}
 web=${2:?browser build folder}
 host=${3:-build}
 
-need=()
-command -v chromium >/dev/null || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends \
-        "${need[@]}"
-fi
-# puppeteer-core brings no browser of its own; it drives /usr/bin/chromium.
-if [ ! -d tests/web/node_modules/puppeteer-core ]; then
-    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# scripts/install-deps.sh installs chromium, node and the npm packages (npm ci); this only checks.
+command -v chromium >/dev/null || { echo "web-test: no chromium: run scripts/install-deps.sh" >&2; exit 1; }
+[ -d tests/web/node_modules/puppeteer-core ] ||
+    { echo "web-test: no puppeteer-core: run scripts/install-deps.sh (npm ci in tests/web)" >&2; exit 1; }
 
 feed="$host/bin/feedserver"
 [ -x "$feed" ] || feed=""

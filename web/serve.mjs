@@ -3,7 +3,7 @@
 // Prints "serving SITE at http://HOST:PORT/" once listening. Port 0 takes a free port. Only files inside the
 // site folder are served; paths are normalised and anything leaving the folder is refused. With --feed,
 // requests under /feed/ go to that feed server (same origin for the page) and the site's settings point
-// the game's ad, promotion and statistics hosts there, with the simulated extensions on, as `make run` does.
+// the game's ad, promotion and statistics hosts there, with the simulated ad networks on.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -25,7 +25,8 @@ const TYPES = {
 
 const FEED_KEYS = ["ad.host.cn", "ad.host.intl", "promotion.host.cn", "promotion.host.intl", "stats.host.cn",
   "stats.host.intl", "portal.host"];
-const SIMULATED = ["sim.admob", "sim.baidu", "sim.baitong", "sim.nativeUtility", "sim.socialShare", "sim.chatShare"];
+// The page's own sharing (the browser's share sheet) stays on: only the ad networks are simulated.
+const SIMULATED = ["sim.admob", "sim.baidu", "sim.baitong"];
 
 // The feed's answers name its own address (pictures, links); they are rewritten to the page's /feed/, so
 // every request of the page stays on its origin.
@@ -59,7 +60,14 @@ export function serve(site, { host = "127.0.0.1", port = 0, feed = null, log = (
     ? JSON.stringify({ set: Object.fromEntries([...FEED_KEYS.map((k) => [k, "{origin}/feed"]), ...SIMULATED.map((k) => [k, "1"]),
       ["camera.webcams", "1"]]) })
     : null;
+  // Offline: every request is dropped as a lost network would, so that a test sees the service worker's
+  // copies alone.
+  let offline = false;
   const server = http.createServer((req, res) => {
+    if (offline) {
+      req.socket.destroy();
+      return;
+    }
     if (feed && req.url.startsWith("/feed/")) {
       proxy(feed, req, res, req.url.slice("/feed".length));
       return;
@@ -120,7 +128,7 @@ export function serve(site, { host = "127.0.0.1", port = 0, feed = null, log = (
     server.listen(port, host, () => {
       const a = server.address();
       const shown = a.family === "IPv6" ? `[${a.address}]` : a.address;
-      resolve({ server, url: `http://${shown}:${a.port}/` });
+      resolve({ server, url: `http://${shown}:${a.port}/`, setOffline: (on) => (offline = on) });
     });
   });
 }

@@ -38,17 +38,24 @@ export function report() {
   return results.length && passed === results.length ? 0 : 1;
 }
 
-export async function launchPhone({ downloads = null, executable = process.env.CHROMIUM || "/usr/bin/chromium" } = {}) {
+// cameraOrigin: the site whose camera question the player answers with "allow" (see setCamera).
+export async function launchPhone({ downloads = null, cameraOrigin = null,
+  executable = process.env.CHROMIUM || "/usr/bin/chromium" } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dressup-chromium-"));
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run", "--no-default-browser-check",
     "--autoplay-policy=user-gesture-required",
-    // A fake front camera that the page gets without a prompt (the player's "allow").
-    "--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream"];
+    // A fake front camera; the player's answer to the camera question is the permission set below.
+    "--use-fake-device-for-media-stream"];
   // The sandbox needs an unprivileged user; CI runs as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: executable, headless: true, userDataDir: profile, args,
     protocolTimeout: 120000 });
+  const permissions = await browser.target().createCDPSession();
+  // The player's answer to the site's camera question from now on: "granted" or "denied".
+  const setCamera = (setting) => permissions.send("Browser.setPermission",
+    { permission: { name: "camera" }, setting, origin: cameraOrigin });
+  if (cameraOrigin) await setCamera("granted");
   const page = await browser.newPage();
   await page.emulate({ viewport: PHONE, userAgent: USER_AGENT });
   const errors = [];
@@ -80,7 +87,7 @@ export async function launchPhone({ downloads = null, executable = process.env.C
 
   const game = new GameReader(page, touch);
   return {
-    browser, page, game, errors, nextDownload,
+    browser, page, game, errors, nextDownload, setCamera,
     close: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); },
   };
 }
@@ -135,9 +142,13 @@ class GameReader {
   visible(pattern) { return this.find(pattern).some((n) => n.visible); }
   lines() { return this.log; }
   logged(text, from = 0) { return this.log.slice(from).some((l) => l.includes(text)); }
-  stageSize() {
-    const b = this.current.engine.bounds;
-    return [Math.round(b[2]), Math.round(b[3])];
+  // The photo's size: the stage as drawn, which at a phone's portrait shape fills the canvas. (The
+  // stage's content may reach past it, so its tree bounds are no measure.)
+  async stageSize() {
+    return this.page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      return [canvas.width, canvas.height];
+    });
   }
 
   async until(condition, timeoutMs, what) {
@@ -195,13 +206,21 @@ class GameReader {
   // object drawing texture NAME.
   async dragTexture(name, dx, dy, ms) {
     await this.refresh();
-    const all = [];
-    const walk = (n) => { if (n.visible && n.texture === name) all.push(n); n.children.forEach(walk); };
-    walk(this.current.engine);
-    walk(this.current.native);
+    const all = this.drawing(name);
     if (!all.length) throw new Error(`no visible object draws ${name}`);
     const unit = this.current.engine.bounds[3] / CONTENT_HEIGHT;
     await this.drag(this.centre(all[0]), dx * unit, dy * unit, ms);
+  }
+
+  // The visible objects drawing texture NAME, in drawing order.
+  drawing(name) {
+    const all = [];
+    const walk = (n) => { if (n.visible && n.texture === name) all.push(n); n.children.forEach(walk); };
+    if (this.current) {
+      walk(this.current.engine);
+      walk(this.current.native);
+    }
+    return all;
   }
 
   async launchCount() {
