@@ -14,22 +14,6 @@ Ref<engine::NativeStage>& stageSlot() {
 }
 }  // namespace
 
-std::string percentEncode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string fillTemplate(const std::string& pattern, const std::vector<std::string>& values) {
     std::string out;
     for (std::size_t i = 0; i < pattern.size();) {
@@ -40,7 +24,7 @@ std::string fillTemplate(const std::string& pattern, const std::vector<std::stri
                 if (digits.find_first_not_of("0123456789") == std::string::npos) {
                     const auto index = std::stoul(digits);
                     if (index < values.size()) {
-                        out += percentEncode(values[index]);
+                        out += runtime::percentEncode(values[index]);
                         i = close + 1;
                         continue;
                     }

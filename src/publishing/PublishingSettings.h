@@ -28,8 +28,6 @@ struct PublishingKeys {
 /// Replaces {0}, {1}, ... in `pattern` by the values, each percent-encoded (RFC 3986 unreserved characters
 /// kept), so that no value can change the address's path or query structure. Unknown placeholders stay.
 std::string fillTemplate(const std::string& pattern, const std::vector<std::string>& values);
-/// Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~.
-std::string percentEncode(const std::string& value);
 
 /// The host setting for the device's world: the Chinese one on "zh-cn" devices, else the international one.
 std::string hostFor(const char* cnKey, const char* intlKey);

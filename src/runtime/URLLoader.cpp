@@ -114,25 +114,29 @@ void transferEnded(std::uint64_t id, Outcome& outcome) {
 
 }  // namespace transport
 
-std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+std::string percentEncode(std::string_view value, std::string_view alsoKept) {
     static const char* hex = "0123456789ABCDEF";
-    auto encode = [](std::string& out, const std::string& value) {
-        for (unsigned char c : value) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' ||
+            alsoKept.find(static_cast<char>(c)) != std::string_view::npos) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
-    };
+    }
+    return out;
+}
+
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string out;
     for (const auto& [name, value] : fields) {
         if (!out.empty()) out += '&';
-        encode(out, name);
+        out += percentEncode(name);
         out += '=';
-        encode(out, value);
+        out += percentEncode(value);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct URLRequest {
     std::size_t maxBytes = DEFAULT_MAX_BYTES;
 };
 
+/// Percent-encodes every byte outside the unreserved characters A-Z a-z 0-9 - . _ ~ and those of `alsoKept`
+/// (a path's "/", say), so that no value can change an address's structure.
+std::string percentEncode(std::string_view value, std::string_view alsoKept = {});
 /// Percent-encodes form fields as "a=1&b=x%20y" (unreserved characters kept).
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
 

@@ -5,13 +5,13 @@
 // the desktop.
 #include <emscripten/fetch.h>
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "runtime/Files.h"
 #include "runtime/NetworkTransport.h"
+#include "runtime/URLLoader.h"
 #include "runtime/WorkerPool.h"
 
 namespace runtime::transport {
@@ -42,23 +42,6 @@ Running* find(emscripten_fetch_t* fetch) {
     auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fetch->userData));
     auto it = running().find(id);
     return it == running().end() || it->second->fetch != fetch ? nullptr : it->second.get();
-}
-
-// A checked relative path as the path part of a URL: every byte outside the unreserved set and "/" is
-// percent-encoded, so "?", "#" or "%" in a file name never change what is asked for.
-std::string urlPath(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string tooLargeText(const Running& r) {
@@ -192,8 +175,9 @@ void startAppFile(std::uint64_t id, const std::string& path, std::size_t maxByte
     }
     auto r = std::make_unique<Running>();
     r->id = id;
-    // The checked path names a file under the site's app/ folder; it never leaves it.
-    r->url = "app/" + urlPath(path);
+    // The checked path names a file under the site's app/ folder; it never leaves it, and "?", "#" or "%"
+    // in a file name never change what is asked for.
+    r->url = "app/" + percentEncode(path, "/");
     r->maxBytes = maxBytes;
     start(std::move(r), "GET", networkLimits().totalTimeoutMs);
 }
