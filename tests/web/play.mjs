@@ -31,6 +31,13 @@ async function closeAd() {
   await game.until(() => !game.visible("native:interstitial"), 3000, "the interstitial to close");
   return true;
 }
+// A first visit's first level opens the how-to-play dialog; the player closes it.
+async function closeHowToPlay() {
+  await game.refresh();
+  if (!game.visible("**.howToPlay.closeButton")) return;
+  await game.tap("**.howToPlay.closeButton");
+  await game.until(() => !game.visible("**.howToPlay"), 3000, "the how-to-play dialog to close");
+}
 const shot = (name) => page.screenshot({ path: path.join(shots, `${String(++n).padStart(2, "0")}-${name}.png`) });
 
 // The share sheet stand-in, present before the page's own script runs.
@@ -79,6 +86,7 @@ async function enterLevel() {
   await game.until(() => game.visible("**.inventory.showButton"), 30000, "the level's inventory");
   await game.until(() => !game.exists("**.dressupScene.entering"), 10000, "the entering picture to go");
   await closeAd();
+  await closeHowToPlay();
 }
 let outfitCode = "";
 let levelFolder = "";  // the played level's folder, as the loader's requests name it
@@ -118,8 +126,11 @@ try {
     }
     await game.until(() => game.visible("**.inventory.showButton"), 30000, "the level's inventory");
     await game.until(() => !game.exists("**.dressupScene.entering"), 10000, "the entering picture to go");
-    await sleep(800);
     await closeAd();
+    // A fresh profile is a first visit: the level teaches with its how-to-play dialog.
+    await game.until(() => game.visible("**.howToPlay.closeButton"), 10000, "the first visit's how-to-play dialog");
+    await closeHowToPlay();
+    await sleep(800);
     await shot("level");
     const folder = game.lines().map((l) => /url request: ([0-9A-F-]{36})\//.exec(l)).find((m) => m);
     if (!folder) throw new Error("no level folder was requested");
@@ -292,6 +303,7 @@ try {
     await game.until(() => game.visible("**.model.cat01_02") && game.visible("**.model.cat03_02"), 5000, "the outfit on the heroine");
     await game.until(() => !game.exists("**.dressupScene.entering"), 10000, "the entering picture to go");
     await closeAd();
+    await closeHowToPlay();
     await shot("outfit-link");
   });
 
