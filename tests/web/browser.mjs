@@ -14,12 +14,6 @@ const USER_AGENT =
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const results = [];
-let skipped = 0;
-// A step the current screen cannot play, said with its reason.
-export function skip(name, reason) {
-  skipped += 1;
-  console.log(`skip ${name}: ${reason}`);
-}
 export async function step(name, body) {
   const started = Date.now();
   try {
@@ -34,7 +28,7 @@ export async function step(name, body) {
 }
 export function report() {
   const passed = results.filter((r) => r).length;
-  console.log(`${passed} passed, ${results.length - passed} failed` + (skipped ? `, ${skipped} skipped` : ""));
+  console.log(`${passed} passed, ${results.length - passed} failed`);
   return results.length && passed === results.length ? 0 : 1;
 }
 

@@ -7,7 +7,7 @@
 // Prints one line per step and "N passed, N failed" at the end; exit 0 only when every step passed.
 import fs from "node:fs";
 import path from "node:path";
-import { PHONE, launchPhone, step, skip, report, sleep } from "./browser.mjs";
+import { launchPhone, step, report, sleep } from "./browser.mjs";
 import { serve } from "../../web/serve.mjs";
 import { startFeedServer } from "./feed.mjs";
 
@@ -234,28 +234,22 @@ try {
     if (!/^[A-Za-z0-9_-]+$/.test(outfitCode)) throw new Error(`the show screen shows no outfit code ("${outfitCode}")`);
   });
 
-  // The show screen's close button must be on the screen to go on to the cat (the game's layout for this
-  // screen shape decides); otherwise the rest of the level path is skipped, saying why.
-  await closeAd();
-  if (!game.onScreen("**.showScreen.closeButton")) {
-    const close = game.find("**.showScreen.closeButton").find((n) => n.visible);
-    skip("cat: the tutorial cat's question leads back to the map",
-      `the show screen's close button lies outside the ${PHONE.width} x ${PHONE.height} screen (at ${close ? close.bounds.map(Math.round).join(", ") : "nowhere"} of ${game.current.native.bounds.slice(2).join(" x ")} pixels)`);
-  } else {
-    await step("cat: the tutorial cat's question leads back to the map", async () => {
-      await game.tap("**.showScreen.closeButton");
-      await game.until(() => !game.visible("**.showScreen"), 3000, "the show screen to close");
-      await game.tap("**.levelRoot.**.cat");
-      await game.until(() => game.visible("**.okButton"), 3000, "the cat's question");
-      await shot("cat-question");
-      await game.tap("**.okButton");
-      await game.until(() => game.visible("engine:app.worldMap") && !game.exists("**.dressupScene"), 8000, "the map");
-      await sleep(800);
-      await closeAd();
-      await sleep(500);
-      await shot("back-on-map");
-    });
-  }
+  await step("cat: the tutorial cat's question leads back to the map", async () => {
+    await closeAd();
+    // The phone's whole screen shows the show screen: its close button lies on the canvas.
+    if (!game.onScreen("**.showScreen.closeButton")) throw new Error("the show screen's close button is off the screen");
+    await game.tap("**.showScreen.closeButton");
+    await game.until(() => !game.visible("**.showScreen"), 3000, "the show screen to close");
+    await game.tap("**.levelRoot.**.cat");
+    await game.until(() => game.visible("**.okButton"), 3000, "the cat's question");
+    await shot("cat-question");
+    await game.tap("**.okButton");
+    await game.until(() => game.visible("engine:app.worldMap") && !game.exists("**.dressupScene"), 8000, "the map");
+    await sleep(800);
+    await closeAd();
+    await sleep(500);
+    await shot("back-on-map");
+  });
 
   await step("reload: the stores persist, the launch count goes up by one", async () => {
     await page.reload();
