@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
+#include "runtime/WorkerPool.h"
 #include "runtime/backends/SoundBackend.h"
 
 namespace runtime {
@@ -18,6 +22,9 @@ struct SoundState {
     std::unique_ptr<SoundBackend> backend = makeSilentBackend();
     bool mixer = false;
     std::map<std::string, Ref<Sound>> embedded;
+    std::set<std::string> prefetching;
+    std::uint64_t backendGeneration =
+        0;  // counts back-end switches: a prefetch decoded for an old one is void
     std::vector<Ref<SoundChannel>> playing;
 };
 
@@ -92,6 +99,37 @@ Ref<Sound> Sound::fromEmbedded(const std::string& name) {
     return sound;
 }
 
+void Sound::prefetchEmbedded(const std::string& name) {
+    auto& s = state();
+    if (s.embedded.count(name) || s.prefetching.count(name)) return;
+    auto asset = EmbeddedAssets::get(name);
+    if (!asset || !asset->bytes) return;
+    struct Job {
+        std::shared_ptr<const Bytes> bytes;
+        SoundBackend* backend;
+        std::uint64_t generation;
+        std::shared_ptr<SoundData> data;
+        std::string error;
+    };
+    auto job = std::make_shared<Job>(Job{asset->bytes, s.backend.get(), s.backendGeneration, nullptr, {}});
+    s.prefetching.insert(name);
+    workers().submit([job] { job->data = job->backend->decode(*job->bytes, job->error); },
+                     [job, name] {
+                         auto& st = state();
+                         st.prefetching.erase(name);
+                         // Decoded for a back end since replaced, or made meanwhile on the UI thread:
+                         // dropped.
+                         if (!job->data || job->backend != st.backend.get() || st.embedded.count(name))
+                             return;
+                         Ref<Sound> sound(new Sound());
+                         sound->bytes_ = job->bytes;
+                         sound->name_ = name;
+                         sound->data_ = std::move(job->data);
+                         sound->data_->backend = job->backend;
+                         st.embedded[name] = sound;
+                     });
+}
+
 void Sound::clearEmbeddedCache() {
     state().embedded.clear();
 }
@@ -151,7 +189,9 @@ bool useMixerSound() {
     }
     for (auto& c : state().playing) c->stop();
     state().playing.clear();
+    if (!state().prefetching.empty()) waitForWorkers();  // a prefetch decodes through the old back end
     state().backend = std::move(mixer);
+    ++state().backendGeneration;
     state().mixer = true;
     return true;
 }
@@ -160,7 +200,9 @@ void useSilentSound() {
     if (!state().mixer) return;
     for (auto& c : state().playing) c->stop();
     state().playing.clear();
+    if (!state().prefetching.empty()) waitForWorkers();
     state().backend = makeSilentBackend();
+    ++state().backendGeneration;
     state().mixer = false;
 }
 

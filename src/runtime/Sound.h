@@ -57,6 +57,10 @@ public:
     /// The sound of an embedded asset, decoded on the first request and the same object after; null (logged)
     /// when there is no such asset or it is not a sound.
     static Ref<Sound> fromEmbedded(const std::string& name);
+    /// Decodes an embedded sound on the worker pool, so that a later fromEmbedded finds it decoded instead of
+    /// decoding it on the UI thread (music: tens of milliseconds). Does nothing for a sound cached already or
+    /// being decoded, or a name with no asset; fromEmbedded before the decode is done decodes by itself.
+    static void prefetchEmbedded(const std::string& name);
     /// Forgets the cache of embedded sounds (tests).
     static void clearEmbeddedCache();
 

@@ -10,6 +10,7 @@
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Notifications.h"
+#include "runtime/Sound.h"
 #include "scenes/BaseSceneLoading.h"
 #include "scenes/Index.h"
 #include "scenes/level/DressupScene.h"
@@ -33,6 +34,9 @@ Ref<engine::Texture> backButtonTexture() {
 
 App::App() {
     setName("app");
+    // The title's and the map's music decode on the workers while the title's pictures do: played at
+    // once, each would hold up its first frame for tens of milliseconds.
+    for (const char* music : {Index::MUSIC, mapassets::MUSIC}) runtime::Sound::prefetchEmbedded(music);
     registerGameSceneTypes();
     BaseScene::initBaseScene(backButtonTexture(), runtime::make<BaseSceneLoading>());
     // The shared set outlives the root; the handler must not call into a root that is gone.

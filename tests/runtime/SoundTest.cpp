@@ -6,7 +6,9 @@
 
 #include "runtime/Clock.h"
 #include "runtime/EmbeddedAssets.h"
+#include "runtime/Frame.h"
 #include "runtime/Sound.h"
+#include "runtime/WorkerPool.h"
 #include "runtime/backends/SoundBackend.h"
 #include "support/SilentMp3.h"
 
@@ -87,6 +89,35 @@ TEST_F(SoundTest, EmbeddedSoundsAreDecodedOnce) {
     ASSERT_TRUE(first);
     EXPECT_EQ(Sound::fromEmbedded("sfx_click1").get(), first.get());
     EXPECT_EQ(first->name(), "sfx_click1");
+    EXPECT_FALSE(Sound::fromEmbedded("missing"));
+}
+
+// What the next frame does for jobs on the worker pool: wait for them and run their completions.
+void finishWorkerJobs() {
+    waitForWorkers();
+    advanceFrame();
+    drainCompletions();
+}
+
+// A prefetched sound is decoded on a worker into the cache (it is there with its asset gone); one made on
+// the UI thread before the prefetch ends stays the cached one; a missing or cached name starts nothing.
+TEST_F(SoundTest, PrefetchedEmbeddedSoundsAreDecodedOnTheWorkersIntoTheCache) {
+    EmbeddedAssets::add({"login", "sound", silentMp3(40)});
+    EmbeddedAssets::add({"map", "sound", silentMp3(8)});
+    Sound::prefetchEmbedded("login");
+    Sound::prefetchEmbedded("login");  // one decode under way is enough
+    Sound::prefetchEmbedded("missing");
+    Sound::prefetchEmbedded("map");
+    auto madeMeanwhile = Sound::fromEmbedded("map");
+    ASSERT_TRUE(madeMeanwhile);
+    finishWorkerJobs();
+    EmbeddedAssets::clear();
+    auto login = Sound::fromEmbedded("login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->name(), "login");
+    EXPECT_NEAR(login->length(), 40 * MP3_FRAME_MS, 1);
+    ASSERT_TRUE(login->play(0, 0, 1));
+    EXPECT_EQ(Sound::fromEmbedded("map").get(), madeMeanwhile.get());
     EXPECT_FALSE(Sound::fromEmbedded("missing"));
 }
 
