@@ -36,8 +36,26 @@ VaskGameEntry::VaskGameEntry(PreloadVideoClass videoClass)
 }
 
 VaskGameEntry::~VaskGameEntry() {
-    if (nativeStage_) nativeStage_->removeEventListener(gameReadyListener_);
+    if (nativeStage_) {
+        nativeStage_->removeEventListener(gameReadyListener_);
+        nativeStage_->removeEventListener(resizeListener_);
+    }
     stopWatchingFailures();
+}
+
+void VaskGameEntry::layOut() {
+    const float width = float(Screen::screenWidth), height = float(Screen::screenHeight);
+    if (bgShape_) {
+        bgShape_->setWidth(width);
+        bgShape_->setHeight(height);
+    }
+    if (videoObj_)
+        videoContainer_->setPosition((width - videoContainer_->width()) / 2,
+                                     (height - videoContainer_->height()) / 2);
+    if (loadingText_)
+        loadingText_->setPosition((width - loadingText_->width()) / 2,
+                                  videoContainer_->y() + videoContainer_->height() - 100);
+    placeFailureText();
 }
 
 void VaskGameEntry::onAddedToStage() {
@@ -51,8 +69,14 @@ void VaskGameEntry::onAddedToStage() {
         ResManager::RESOURCE_FAILED, [this](runtime::Event& e) { showFailure(e.dataAs<std::string>()); });
 
     Screen::initialize(nativeStage_->metrics(), true, false);
+    // A window that changes size while the game loads (a browser settling its canvas, a phone turned) is
+    // measured again at once, so that the frame the boot creates starts from the screen as it is.
+    resizeListener_ = nativeStage_->addEventListener(engine::NativeStage::RESIZE, [this](runtime::Event&) {
+        Screen::remeasure(nativeStage_->metrics());
+        layOut();
+    });
 
-    bgShape_ = runtime::make<engine::Quad>(float(Screen::STAGE_WIDTH), float(Screen::STAGE_HEIGHT), 0xFFFFFF);
+    bgShape_ = runtime::make<engine::Quad>(float(Screen::screenWidth), float(Screen::screenHeight), 0xFFFFFF);
     bgShape_->setName("bgShape");
     nativeStage_->addChild(bgShape_);
 
@@ -78,9 +102,7 @@ void VaskGameEntry::onVideoDecoded(Ref<engine::MovieClip> clip, const std::strin
     onPreloadVideoLoaded();
     videoContainer_->addChild(videoObj_);
     nativeStage_->addChild(videoContainer_);
-    videoContainer_->setPosition((float(Screen::STAGE_WIDTH) - videoContainer_->width()) / 2,
-                                 (float(Screen::STAGE_HEIGHT) - videoContainer_->height()) / 2);
-    placeFailureText();
+    layOut();
 }
 
 void VaskGameEntry::onLastFrame() {
@@ -98,8 +120,7 @@ void VaskGameEntry::showLoadingText() {
     loadingText_->setAutoSize(engine::TextField::AutoSize::Both);
     nativeStage_->addChild(loadingText_);
     loadingText_->lines();  // lays the text out now, so that the box has the text's width
-    loadingText_->setPosition((float(nativeStage_->fullScreenWidth()) - loadingText_->width()) / 2,
-                              videoContainer_->y() + videoContainer_->height() - 100);
+    layOut();
 }
 
 void VaskGameEntry::showFailure(const std::string& what) {
@@ -109,7 +130,7 @@ void VaskGameEntry::showFailure(const std::string& what) {
     std::string lines;
     for (const auto& line : failures_) lines += (lines.empty() ? "" : "\n") + line;
     if (!failureText_) {
-        failureText_ = runtime::make<engine::TextField>(float(Screen::STAGE_WIDTH) - 2 * FAILURE_MARGIN, 0.0f,
+        failureText_ = runtime::make<engine::TextField>(float(Screen::screenWidth) - 2 * FAILURE_MARGIN, 0.0f,
                                                         "", "", FAILURE_FONT_SIZE, FAILURE_COLOR);
         failureText_->setName("failureText");
         failureText_->setAutoSize(engine::TextField::AutoSize::Vertical);
@@ -124,9 +145,10 @@ void VaskGameEntry::showFailure(const std::string& what) {
 
 void VaskGameEntry::placeFailureText() {
     if (!failureText_) return;
+    failureText_->setBoxSize(float(Screen::screenWidth) - 2 * FAILURE_MARGIN, failureText_->boxHeight());
     failureText_->lines();  // lays the text out now, so that the box has the text's height
     const float height = failureText_->height();
-    const float screenHeight = float(Screen::STAGE_HEIGHT);
+    const float screenHeight = float(Screen::screenHeight);
     // Under the animation, whose last frame carries the wordmark down to its lower edge; where the screen
     // has no room there, at the screen's foot on a white backing, so that it stays readable over the frame.
     float y =
@@ -138,7 +160,7 @@ void VaskGameEntry::placeFailureText() {
     failureBacking_->setVisible(overAnimation);
     const float backingTop = std::max(0.0f, y - FAILURE_MARGIN / 2);
     failureBacking_->setPosition(0, backingTop);
-    failureBacking_->setWidth(float(Screen::STAGE_WIDTH));
+    failureBacking_->setWidth(float(Screen::screenWidth));
     failureBacking_->setHeight(screenHeight - backingTop);
 }
 

@@ -63,6 +63,8 @@ private:
     void showLoadingText();
     void showFailure(const std::string& what);
     void placeFailureText();
+    /// Places the background, the animation, the text and the failure line on the screen as it is now.
+    void layOut();
     void createMainFrame();
     void stopWatchingFailures();
 
@@ -79,7 +81,7 @@ private:
     std::vector<std::string> failures_;
     bool animationEnd_ = false;
     bool gameReady_ = false;
-    runtime::ListenerId addedListener_ = 0, gameReadyListener_ = 0, failureListener_ = 0;
+    runtime::ListenerId addedListener_ = 0, gameReadyListener_ = 0, failureListener_ = 0, resizeListener_ = 0;
 };
 
 }  // namespace dressup

@@ -31,10 +31,7 @@ bool takesTouches(const DisplayObject& o) {
 }
 
 std::string rect(const Rectangle& r) {
-    std::ostringstream s;
-    s << "[" << std::lround(r.x) << ", " << std::lround(r.y) << ", " << std::lround(r.width) << " x "
-      << std::lround(r.height) << "]";
-    return s.str();
+    return describeRect(r);
 }
 
 bool inside(const Rectangle& inner, const Rectangle& outer) {
@@ -169,6 +166,13 @@ std::optional<Rectangle> boundsScrolledIntoView(const LayoutLayer& layer, Displa
 }
 
 }  // namespace
+
+std::string describeRect(const Rectangle& r) {
+    std::ostringstream s;
+    s << "[" << std::lround(r.x) << ", " << std::lround(r.y) << ", " << std::lround(r.width) << " x "
+      << std::lround(r.height) << "]";
+    return s.str();
+}
 
 std::vector<LayoutControl> findControls(const LayoutLayer& layer) {
     Finder finder{layer, {}, {}, {}, 0, -1, {}};

@@ -33,6 +33,9 @@ struct LayoutControl {
     bool scrolled = false;     ///< inside a scroll container: checked by scrolling it into view
 };
 
+/// A rectangle as the check's messages show it: "[x, y, w x h]" in whole pixels.
+std::string describeRect(const engine::Rectangle& r);
+
 /// The controls of one layer, in drawing order.
 std::vector<LayoutControl> findControls(const LayoutLayer& layer);
 

@@ -1,5 +1,7 @@
 #include "harness/LayoutCommands.h"
 
+#include <cmath>
+
 #include "dressup/screen/GameScreen.h"
 #include "engine/DisplayHost.h"
 #include "harness/LayoutCheck.h"
@@ -9,22 +11,31 @@
 namespace dressup {
 namespace {
 
-std::vector<LayoutLayer> layoutLayers(runtime::Application& app) {
+// The part of the window the game's picture must cover: the window itself up to 3:4, else a 3:4 area in its
+// middle. Taken from the window, not from the screen metrics, so that metrics left behind by a resize show.
+engine::Rectangle playAreaOf(const engine::Rectangle& window) {
+    if (window.height <= 0 || window.width / window.height <= float(Screen::WIDEST_ASPECT)) return window;
+    const float width = std::round(window.height * float(Screen::WIDEST_ASPECT));
+    return {std::floor((window.width - width) / 2), 0, width, window.height};
+}
+
+std::vector<LayoutLayer> layoutLayers(runtime::Application& app, std::vector<std::string>& problems) {
     std::vector<LayoutLayer> out;
     engine::DisplayHost* host = engine::DisplayHost::current();
     if (!host) return out;
     const engine::Rectangle window{0, 0, float(app.width()), float(app.height())};
     if (engine::Engine* e = host->engine()) {
-        const engine::Rectangle vp = e->viewPort();
-        const Rect& play = Screen::playArea;
-        const engine::Rectangle visible =
-            vp.intersection({float(play.x), float(play.y), float(play.width), float(play.height)})
-                .intersection(window);
+        const engine::Rectangle vp = e->viewPort(), play = playAreaOf(window);
+        // A pixel of rounding either way.
+        const engine::Rectangle slack{vp.x - 1, vp.y - 1, vp.width + 2, vp.height + 2};
+        if (slack.intersection(play) != play)
+            problems.push_back("the game's picture " + describeRect(vp) +
+                               " does not cover its area of the window " + describeRect(play));
         out.push_back(
             {"engine",
              &e->stage(),
              {vp.width / e->stage().stageWidth(), 0, 0, vp.height / e->stage().stageHeight(), vp.x, vp.y},
-             visible});
+             vp.intersection(play).intersection(window)});
     }
     out.push_back({"native", &host->nativeStage(), host->nativeStage().contentMatrix(), window});
     return out;
@@ -45,10 +56,11 @@ void registerLayoutCommands(ScriptRunner& runner) {
         c.expectArgs(a, 1, 2, "layout SCREEN [report]");
         const bool reportOnly = a.size() == 2 && a[1] == "report";
         runtime::Application& app = c.application();
-        const std::vector<LayoutLayer> layers = layoutLayers(app);
+        std::vector<std::string> problems;
+        const std::vector<LayoutLayer> layers = layoutLayers(app, problems);
         if (layers.empty()) c.fail("no display is attached");
         const auto band = bannerBand(layers.back(), float(app.width()));
-        const std::vector<std::string> problems = checkLayout(layers, band);
+        for (std::string& p : checkLayout(layers, band)) problems.push_back(std::move(p));
         if (problems.empty()) return;
         std::string message = "the " + a[0] + " screen at " + std::to_string(app.width()) + "x" +
                               std::to_string(app.height()) + " is not laid out well:";
