@@ -76,8 +76,14 @@ std::pair<float, float> AdManager::bannerSize(const std::string& type) {
     return {320, 50};
 }
 
+void AdManager::setBannerShown(bool shown) {
+    if (shown == bannerShown_) return;
+    bannerShown_ = shown;
+    runtime::nativeNotifications().dispatchEventWith(BANNER_CHANGE);
+}
+
 std::optional<AdManager::BannerBand> AdManager::bannerBand() {
-    if (bannerDisabled || !GameInfo::bannerAvaliable() || !instance) return std::nullopt;
+    if (!bannerShown_ || !instance) return std::nullopt;
     auto* native = dynamic_cast<engine::NativeStage*>(instance->stage());
     if (!native) return std::nullopt;
     std::string type = BANNER, v = instance->defaultBannerV;
@@ -133,6 +139,7 @@ void AdManager::resetForTests() {
     _useVideo = false;
     interstitialAvaiable = true;
     bannerDisabled = false;
+    bannerShown_ = false;
 }
 
 // ---------------------------------------------------------------- per manager
@@ -238,6 +245,7 @@ void AdManager::setupNetwork(const std::string& network) {
         subscribe(ext.get(), B::INTERSTITIAL_FAILED,
                   [this, text](runtime::Event& e) { onNetworkFailure("获得baidu全屏广告失败：" + text(e)); });
         subscribe(ext.get(), B::BANNER_FAILED, [this, text](runtime::Event& e) {
+            setBannerShown(false);
             onNetworkFailure("获得baidu banner广告失败：" + text(e));
         });
         subscribe(ext.get(), B::INTERSTITIAL_DISMISSED,
@@ -313,6 +321,7 @@ void AdManager::showAdMobBanner(const AdNetworkEntry& entry) {
     const std::string type = entry.bannerType.value_or(BANNER);
     trace2("bannerType2: " + type);
     ext->showBanner(type, entry.bannerH.value_or(""), entry.bannerV.value_or(""), 0, 0);
+    setBannerShown(true);
     if (ext->isInterstitialReady()) ext->showPendingInterstitial();
 }
 
@@ -326,6 +335,7 @@ void AdManager::showBaiduBanner(const AdNetworkEntry& entry) {
     const auto typeCode = runtime::BaiduAdExtension::bannerTypeCode(type);
     if (!position || !typeCode) return;
     ext->showBanner(*typeCode, *position);
+    setBannerShown(true);
 }
 
 std::string AdManager::composePosition(const std::string& vertical, const std::string& horizontal) {
@@ -343,6 +353,7 @@ void AdManager::removeBanner() {
     } else if (it->second.adtype == BAIDU) {
         if (auto* ext = baidu()) ext->hideBanner();
     }
+    setBannerShown(false);
 }
 
 void AdManager::cacheInterstitial() {
@@ -427,6 +438,7 @@ void BaitongAd::showBannerC(const std::string& h, const std::string& v) {
         if (auto code = runtime::BaiduAdExtension::positionCode(composePosition(v, h))) position = *code;
     }
     ext->showBanner(position);
+    setBannerShown(true);
 }
 
 void BaitongAd::showMoreGames() {

@@ -46,8 +46,8 @@ public:
     static constexpr const char* SHOW_AD = "showAD";
     static constexpr const char* SHOW_CROSS_PROMOTION = "showCrossPromotion";
     static constexpr double BANNER_DELAY_MS = 500;
-    /// Dispatched on runtime::nativeNotifications() when banners are switched on or off, so that screens
-    /// keep their controls out of the banner's band (bannerBand).
+    /// Dispatched on runtime::nativeNotifications() when banners are switched on or off and when a banner
+    /// comes up or goes, so that screens keep their controls out of the banner's band (bannerBand).
     static constexpr const char* BANNER_CHANGE = "bannerChange";
     static constexpr double INTERSTITIAL_DELAY_MS = 500;
 
@@ -58,6 +58,8 @@ public:
     static inline bool _useVideo = false;
     static inline bool interstitialAvaiable = true;
     static inline bool bannerDisabled = false;
+    /// A banner was handed to a network and has not been removed since, nor reported failed.
+    static bool bannerShown() { return bannerShown_; }
 
     /// "baitong": a BaitongAd for the id; anything else an AdManager. The new manager becomes the current
     /// one.
@@ -70,8 +72,8 @@ public:
     static void hideBanner();
     /// The width and height of a banner of a type word, in native-stage units (320 x 50 for "BANNER").
     static std::pair<float, float> bannerSize(const std::string& type);
-    /// The band across the whole window that a banner covers while banners are on, in window pixels (its
-    /// top and height), from the configured position and type; none while banners are off or unavailable.
+    /// The band across the whole window that the banner covers while one is shown, in window pixels (its
+    /// top and height), from the configured position and type; none while no banner is shown.
     struct BannerBand {
         float top = 0, height = 0;
     };
@@ -116,7 +118,12 @@ protected:
     virtual void loadConfig();
     virtual void showBannerC(const std::string& h, const std::string& v);
 
+    /// Records whether a banner is up, announcing a change.
+    static void setBannerShown(bool shown);
+
 private:
+    static inline bool bannerShown_ = false;
+
     void onAddedToStage();
     void setupNetwork(const std::string& network);
     void onInterstitialDismissed();

@@ -1,6 +1,7 @@
 // The ad manager against the feed server on loopback, through the real loader queues and libcurl, with the
 // simulated networks on a native stage.
 #include "PublishingFixture.h"
+#include "runtime/Notifications.h"
 
 namespace pubtest {
 namespace {
@@ -106,6 +107,47 @@ TEST_F(AdManagerTest, DisabledAtStartUntilEnabledAndHidingKeepsTheFlag) {
     AdManager::hideBanner();
     EXPECT_EQ(find("adBanner"), nullptr);
     EXPECT_FALSE(AdManager::bannerDisabled);
+}
+
+// Screens keep their controls out of the banner's band only while a banner is really up: not while banners
+// are on but none came (bannerPercent 1) or none has come yet, and still while a banner that was switched
+// off stays on screen; each change is announced.
+TEST_F(AdManagerTest, TheBannerBandLastsWhileABannerIsShown) {
+    int changes = 0;
+    const runtime::ListenerId counting = runtime::nativeNotifications().addEventListener(
+        AdManager::BANNER_CHANGE, [&](runtime::Event&) { ++changes; });
+    startServer(withPercents("1", "100"));
+    attach();
+    ASSERT_TRUE(until([&] { return feedApplied(); }));
+    AdManager::enableBanner();
+    wait(600);
+    EXPECT_EQ(find("adBanner"), nullptr);
+    EXPECT_FALSE(AdManager::bannerBand()) << "banners on, but none shown";
+
+    restart();
+    startServer(withPercents("100", "100"));
+    attach();
+    ASSERT_TRUE(until([&] { return feedApplied(); }));
+    AdManager::enableBanner();
+    EXPECT_FALSE(AdManager::bannerBand()) << "the banner comes after its delay";
+    changes = 0;
+    wait(600);
+    const engine::DisplayObject* banner = find("adBanner");
+    ASSERT_NE(banner, nullptr);
+    const auto band = AdManager::bannerBand();
+    ASSERT_TRUE(band);
+    EXPECT_FLOAT_EQ(band->top, banner->y());
+    EXPECT_FLOAT_EQ(band->height, banner->height());
+    EXPECT_EQ(changes, 1);
+
+    AdManager::disableBanner();  // the flag only: the banner stays, and so does its band
+    ASSERT_NE(find("adBanner"), nullptr);
+    EXPECT_TRUE(AdManager::bannerBand());
+    AdManager::hideBanner();
+    EXPECT_EQ(find("adBanner"), nullptr);
+    EXPECT_FALSE(AdManager::bannerBand());
+    EXPECT_EQ(changes, 3) << "shown, switched off, hidden";
+    runtime::nativeNotifications().removeEventListener(counting);
 }
 
 TEST_F(AdManagerTest, NoneNoneSuppressesTheStandardBannerButNotBaitongs) {

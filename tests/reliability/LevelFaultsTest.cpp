@@ -266,8 +266,9 @@ struct Box {
 
 TEST_F(LevelFaults, TouchStormsOverTheGameScreenLoseNoItemAndLeaveNoDragStuck) {
     const int stormMs = envInt("DRESSUP_FAULT_STORM_MS", 20000);
-    // The screen's ways out of dressing (the show screen, the cat's way back, the settings and the hint
-    // picture) are left out of presses and releases, so that the level is still dressing after the storm.
+    // The screen's ways out of dressing (the show screen, the cat's way back, the settings, the hint picture
+    // and the wardrobe, whose window covers the icons) are left out of presses and releases, so that the
+    // level is still dressing after the storm.
     const auto probeScript =
         writeScript(dir.path(), "probe.script",
                     std::string(LEVEL_READY) + "tree " + (dir / "probe.json").string() + "\nquit\n");
@@ -281,9 +282,11 @@ TEST_F(LevelFaults, TouchStormsOverTheGameScreenLoseNoItemAndLeaveNoDragStuck) {
         ASSERT_NE(n, nullptr) << part;
         exits.push_back({(*n)["bounds"][0], (*n)["bounds"][1], (*n)["bounds"][2], (*n)["bounds"][3]});
     }
-    const json* cat = findNode(tree, [](const json& n) { return n["type"] == "CatButton"; });
-    ASSERT_NE(cat, nullptr);
-    exits.push_back({(*cat)["bounds"][0], (*cat)["bounds"][1], (*cat)["bounds"][2], (*cat)["bounds"][3]});
+    for (const auto& [key, value] : {std::pair{"type", "CatButton"}, std::pair{"name", "closetButton"}}) {
+        const json* n = findNode(tree, [&](const json& node) { return node[key] == value; });
+        ASSERT_NE(n, nullptr) << value;
+        exits.push_back({(*n)["bounds"][0], (*n)["bounds"][1], (*n)["bounds"][2], (*n)["bounds"][3]});
+    }
     const auto allowed = [&](int x, int y) {
         for (const auto& b : exits)
             if (b.contains(x, y)) return false;

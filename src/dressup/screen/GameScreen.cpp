@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "dressup/controls/BannerRoom.h"
 #include "dressup/items/ItemEvent.h"
@@ -201,7 +202,13 @@ void GameScreen::onFirstStage() {
     Ref<GameScreen> self(this);
     bannerListener_ =
         runtime::nativeNotifications().addEventListener(AdManager::BANNER_CHANGE, [this](runtime::Event&) {
-            if (mode_ == GAME && initialized) layout();
+            if (mode_ != GAME || !initialized) return;
+            // A banner coming or going moves the parts it touches straight to their new places.
+            for (engine::DisplayObject* part : {static_cast<engine::DisplayObject*>(inventory.get()),
+                                                static_cast<engine::DisplayObject*>(itemList.get()),
+                                                static_cast<engine::DisplayObject*>(itemPanel.get())})
+                engine::TweenEngine::killTweensOf(part);
+            placeParts();
         });
     for (const auto& child : children()) {
         const engine::Rectangle bounds = child->getBounds(this);
@@ -360,6 +367,11 @@ void GameScreen::dressDefault(const Catalogue& catalogue, const std::string& nam
 }
 
 void GameScreen::layout() {
+    placeParts();
+    slideIn();
+}
+
+void GameScreen::placeParts() {
     const float offset = static_cast<float>(hOffset);
     itemPanel->setX(0);
     for (engine::DisplayObject* moved : {window.get(), static_cast<engine::DisplayObject*>(itemList.get())})
@@ -399,11 +411,11 @@ void GameScreen::layout() {
     }
 
     fitToStage(offset);
-    slideIn();
 
     settingsButton->setVisible(true);
     applySettings();
     if (bg_) bg_->setScale(coverScale_);
+    // The tools and the cat keep clear of the columns where they come to rest: placed before any slide.
     placeTools();
     placePalette();
     placeCat(offset);
@@ -475,40 +487,76 @@ void GameScreen::fitToStage(float offset) {
 }
 
 void GameScreen::placeCat(float offset) {
+    cat->setScale(CatButton::SCALE);
     cat->setPosition(CAT_X, CAT_Y + offset);
     const engine::Rectangle home = cat->getBounds(this);
     if (home.width <= 0) return;
     std::vector<engine::Rectangle> avoid = model->handsAndFeet(this);
     for (engine::DisplayObject* control : {static_cast<engine::DisplayObject*>(itemPanel.get()),
-                                           static_cast<engine::DisplayObject*>(inventory.get()),
                                            static_cast<engine::DisplayObject*>(itemList.get())})
         avoid.push_back(control->getBounds(this));
+    // The worn-items column part by part: its gift box stands out to the left above the room beside it.
+    for (int i = 0; i < inventory->numChildren(); ++i)
+        if (engine::DisplayObject* part = inventory->getChildAt(i); part->visible())
+            avoid.push_back(part->getBounds(this));
     if (tools_ && tools_->visible()) avoid.push_back(tools_->getBounds(this));
+    // The round buttons and the camera's snap button come and go without a new layout: kept free always.
+    for (engine::DisplayObject* button : {static_cast<engine::DisplayObject*>(settingsButton.get()),
+                                          static_cast<engine::DisplayObject*>(soundToggle.get()),
+                                          static_cast<engine::DisplayObject*>(ideaButton.get()),
+                                          static_cast<engine::DisplayObject*>(resetButton.get())})
+        avoid.push_back(button->getBounds(this));
+    if (PushButton* snap = itemPanel->snapButton.get())
+        avoid.push_back(snap->transformationMatrix()
+                            .concat(itemPanel->getTransformationMatrix(this))
+                            .transformBounds(snap->getBounds(snap)));
     auto clear = [&](const engine::Rectangle& at) {
         for (const engine::Rectangle& area : avoid)
             if (at.intersection(area).width > 0) return false;
         return true;
     };
     if (clear(home)) return;
-    // The nearest place between the columns, above the icon strip and no higher than half its own height
-    // above its usual place, that leaves her hands and feet and the controls free.
+
+    // Otherwise the nearest place right of the category column and inside the stage that leaves her hands
+    // and feet and the controls free: near the floor (no higher than half its height above its usual place),
+    // made a little smaller where the stage is too narrow for it beside her, else anywhere up to the top of
+    // the stage below a banner. The nearest free place has each coordinate at home or against an edge, so
+    // only those are tried.
+    const float top = globalToLocal({0, bannerRoom().top}).y;
+    const float stageRight = globalToLocal({stage() ? stage()->stageWidth() : home.right(), 0}).x;
     const float left = itemPanel->getBounds(this).right();
-    const float right = inventory->getBounds(this).x;
-    const float dxHome = cat->x() - home.x, dyHome = cat->y() - home.y;
-    float best = -1;
-    engine::Point bestAt{};
-    constexpr float STEP = 4;
-    for (float y = home.y; y >= home.y - home.height / 2; y -= STEP)
-        for (float x = left; x + home.width <= right; x += STEP) {
-            const engine::Rectangle at{x, y, home.width, home.height};
-            if (!clear(at)) continue;
-            const float d = std::hypot(at.x - home.x, at.y - home.y);
-            if (best < 0 || d < best) {
-                best = d;
-                bestAt = {at.x, at.y};
+    auto nearest = [&](float size, bool nearFloor) -> std::optional<engine::Point> {
+        const float w = home.width * size, h = home.height * size;
+        const engine::Point from{home.x + (home.width - w) / 2, home.bottom() - h};
+        const float highest = nearFloor ? from.y - h / 2 : top, right = stageRight - w;
+        std::vector<float> xs{from.x, left, right}, ys{from.y};
+        for (const engine::Rectangle& area : avoid) {
+            xs.insert(xs.end(), {area.x - w, area.right()});
+            ys.insert(ys.end(), {area.y - h, area.bottom()});
+        }
+        std::optional<engine::Point> found;
+        float best = 0;
+        for (float y : ys) {
+            if (y > from.y || y < highest) continue;
+            for (float x : xs) {
+                if (x < left || x > right || !clear({x, y, w, h})) continue;
+                const float d = std::hypot(x - from.x, y - from.y);
+                if (!found || d < best) {
+                    best = d;
+                    found = engine::Point{x, y};
+                }
             }
         }
-    if (best >= 0) cat->setPosition(bestAt.x + dxHome, bestAt.y + dyHome);
+        return found;
+    };
+    for (bool nearFloor : {true, false})
+        for (float size : CAT_SIZES)
+            if (const std::optional<engine::Point> place = nearest(size, nearFloor)) {
+                cat->setScale(CatButton::SCALE * size);
+                const engine::Rectangle now = cat->getBounds(this);
+                cat->setPosition(cat->x() + place->x - now.x, cat->y() + place->y - now.y);
+                return;
+            }
 }
 
 void GameScreen::slideIn() {

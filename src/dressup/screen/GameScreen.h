@@ -68,6 +68,8 @@ public:
     static constexpr float SLIDE_MARGIN = 30, LIST_SLIDE_MARGIN = 100;
     /// Where the tutorial cat sits (its y moves with hOffset).
     static constexpr float CAT_X = 125, CAT_Y = 500;
+    /// The sizes the cat may take, largest first, where it finds no free place at its full size.
+    static constexpr float CAT_SIZES[] = {1.0f, 0.95f, 0.9f, 0.85f, 0.8f};
     /// The least room between a control and the stage's edge or the banner, where a layout moves it.
     static constexpr float EDGE = 8;
     /// How long after the reset and show buttons the full-screen advertisement is asked for.
@@ -221,7 +223,10 @@ private:
     /// The catalogue's reading steps; true when they all ran, so the entry may lay out.
     bool readCatalogue(const Res& catalogue);
     void dressDefault(const Catalogue& catalogue, const std::string& name);
+    /// Places every part, then slides the columns and the icon strip in from beyond the edges.
     void layout();
+    /// Places every part where it comes to rest, without sliding (a banner that came or went).
+    void placeParts();
     /// Where the fixed layout leaves controls off a stage of another shape or under the banner: the
     /// top-right buttons keep inside the right edge and below the banner, the category column starts
     /// below the banner, the icon strip shrinks to the width, the heroine stands between the columns.

@@ -88,7 +88,13 @@ void GameScreen::placeTools() {
         if (b) buttons.push_back(b);
     if (buttons.empty()) return;
     const float w = buttons[0]->width(), h = buttons[0]->height(), gap = 4;
-    const bool block = hOffset < SHORT_SCREEN;
+    const float trayTop = TRAY_TOP + static_cast<float>(hOffset);
+    // A column that would reach up to the worn-items column's gift box becomes the lower 2 x 2 block too.
+    const float columnTop = trayTop - static_cast<float>(buttons.size()) * (h + gap) + gap;
+    const engine::DisplayObject* giftBox = inventory->getChildByName("giftbox");
+    const bool underGiftBox =
+        giftBox && giftBox->visible() && columnTop < giftBox->getBounds(this).bottom() + gap;
+    const bool block = hOffset < SHORT_SCREEN || underGiftBox;
     const int columns = block ? 2 : 1;
     const int rows = (static_cast<int>(buttons.size()) + columns - 1) / columns;
     for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -96,8 +102,7 @@ void GameScreen::placeTools() {
                                 static_cast<float>(int(i) / columns) * (h + gap));
     const float totalW = static_cast<float>(columns) * (w + gap) - gap;
     const float totalH = static_cast<float>(rows) * (h + gap) - gap;
-    tools_->setPosition(stageW - TOOLS_RIGHT_MARGIN - totalW,
-                        TRAY_TOP + static_cast<float>(hOffset) - totalH);
+    tools_->setPosition(stageW - TOOLS_RIGHT_MARGIN - totalW, trayTop - totalH);
     setChildIndex(tools_.get(), numChildren() - 1);
     // Above the level's controls, but still beneath an open how-to-play dialog.
     if (HowToPlay::instance && HowToPlay::instance->parent() == this)
