@@ -1,9 +1,10 @@
 #!/bin/sh
 # shapes-contact-sheet.sh BUILD [OUT.png]: plays the title, the map, a level and the show screen headless on
 # six screen shapes (3:4, 9:16, 19.5:9, 21:9, 480x800 and a landscape window) and puts the screenshots in one
-# picture, a row per shape (default docs/images/screen-shapes.png). Needs ImageMagick's montage; not part of
-# the build.
+# picture, a row per shape (default docs/images/screen-shapes.png). Needs ImageMagick's montage, which
+# scripts/install-deps.sh installs; not part of the build.
 set -eu
+command -v montage > /dev/null || { echo "shapes-contact-sheet.sh: montage is missing: run scripts/install-deps.sh" >&2; exit 1; }
 build=${1:?usage: shapes-contact-sheet.sh BUILD [OUT.png]}
 out=${2:-docs/images/screen-shapes.png}
 here=$(cd "$(dirname "$0")" && pwd)
