@@ -501,11 +501,7 @@ void GameScreen::placeCat(float offset) {
             avoid.push_back(part->getBounds(this));
     if (tools_ && tools_->visible()) avoid.push_back(tools_->getBounds(this));
     // The round buttons and the camera's snap button come and go without a new layout: kept free always.
-    for (engine::DisplayObject* button : {static_cast<engine::DisplayObject*>(settingsButton.get()),
-                                          static_cast<engine::DisplayObject*>(soundToggle.get()),
-                                          static_cast<engine::DisplayObject*>(ideaButton.get()),
-                                          static_cast<engine::DisplayObject*>(resetButton.get())})
-        avoid.push_back(button->getBounds(this));
+    for (engine::DisplayObject* button : cornerButtons()) avoid.push_back(button->getBounds(this));
     if (PushButton* snap = itemPanel->snapButton.get())
         avoid.push_back(snap->transformationMatrix()
                             .concat(itemPanel->getTransformationMatrix(this))
