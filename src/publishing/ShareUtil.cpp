@@ -1,5 +1,7 @@
 #include "publishing/ShareUtil.h"
 
+#include <algorithm>
+
 #include "publishing/PublishingSettings.h"
 #include "runtime/Album.h"
 #include "runtime/Files.h"
@@ -22,6 +24,18 @@ runtime::DecodedImage toImage(const engine::BitmapData& bitmap) {
     image.hasAlpha = bitmap.transparent();
     image.pixels = bitmap.pixels();
     return image;
+}
+
+// The share message is a setting: a sentence and the game's address after it. The sentence is translated; the
+// address is kept as it stands, a space apart from a translated sentence.
+std::string shareMessage() {
+    const std::string message = runtime::Settings::get(PublishingKeys::FACEBOOK_SHARE_MESSAGE, "");
+    const size_t link = std::min(message.find("http://"), message.find("https://"));
+    if (link == std::string::npos) return i18n(message);
+    const std::string sentence = message.substr(0, link);
+    std::string translated = i18n(sentence);
+    if (translated != sentence && !translated.empty() && translated.back() != ' ') translated += ' ';
+    return translated + message.substr(link);
 }
 
 void showAlert(const std::string& title, const std::string& message) {
@@ -104,8 +118,7 @@ void ShareUtil::share() {
                             runtime::ChatShareExtension::SCENE_TIMELINE);
         }
     } else {
-        SocialShareAgent::getInstance().postPhotoFacebook(
-            i18n(runtime::Settings::get(PublishingKeys::FACEBOOK_SHARE_MESSAGE, "")), copy_, [] {});
+        SocialShareAgent::getInstance().postPhotoFacebook(shareMessage(), copy_, [] {});
     }
 }
 

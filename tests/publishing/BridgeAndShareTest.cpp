@@ -194,6 +194,28 @@ TEST_F(ShareTest, ThePhotoNamesTheGame) {
     dressup::Locale::resetForTests();
 }
 
+// The message's sentence is the player's language; the game's address after it stays as the setting has it.
+TEST_F(ShareTest, TheShareMessageIsTranslatedAndKeepsItsAddress) {
+    dressup::Locale::addTable("zh-cn\ten\n快来玩吧！\tCome and play!\n");
+    dressup::Locale::useLanguage("en");
+    ShareUtil::initialize();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"快来玩吧！http://127.0.0.1/", "Come and play! http://127.0.0.1/"},
+        {"快来玩吧！https://127.0.0.1/x", "Come and play! https://127.0.0.1/x"},
+        {"快来玩吧！", "Come and play!"},
+        {"没有译文 http://127.0.0.1/", "没有译文 http://127.0.0.1/"},
+    };
+    for (const auto& [setting, posted] : cases) {
+        runtime::Settings::put("share.facebook.message", setting);
+        ShareUtil::snap(photo(10, 10, 0xFF336699));
+        ShareUtil::share();
+        wait(400);
+        ASSERT_FALSE(dressup::simulationRecord().posts.empty()) << setting;
+        EXPECT_EQ(dressup::simulationRecord().posts.back().message, posted);
+    }
+    dressup::Locale::resetForTests();
+}
+
 TEST_F(ShareTest, TheShareCopyIsSixTenthsAndTheSavedPictureKeepsItsSize) {
     ShareUtil::initialize();
     ShareUtil::snap(photo(541, 961, 0xFF336699));
