@@ -5,7 +5,7 @@
 # scripts/install-deps.sh installs; not part of the build.
 set -eu
 command -v montage > /dev/null || { echo "shapes-contact-sheet.sh: montage is missing: run scripts/install-deps.sh" >&2; exit 1; }
-build=${1:?usage: shapes-contact-sheet.sh BUILD [OUT.png]}
+build=$(cd "${1:?usage: shapes-contact-sheet.sh BUILD [OUT.png]}" && pwd)
 out=${2:-docs/images/screen-shapes.png}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -23,7 +23,9 @@ until log:MAP: building 3 selected 1000
 wait 900
 tapname engine:**.bubble.startButton
 until gameReady 20000
-wait 2500
+wait 1500
+tapif engine:**.howToPlay.closeButton
+wait 1000
 shot level.png
 tapname engine:**.inventory.showButton
 until visible:engine:**.showScreen.saveButton 3000
