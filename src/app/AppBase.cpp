@@ -7,8 +7,8 @@ namespace dressup {
 AppBase::AppBase() {
     trace2(FIRST_LOG_LINE);
     try {
-        uncaughtListener_ =
-            runtime::uncaughtErrorEvents().addEventListener(runtime::UNCAUGHT_ERROR, [](runtime::Event& e) {
+        uncaughtListener_ = runtime::listenScoped(
+            runtime::uncaughtErrorEvents(), runtime::UNCAUGHT_ERROR, [](runtime::Event& e) {
                 e.preventDefault();  // logged here instead of the runtime's own console line
                 trace2(describeUncaught(e.dataAs<runtime::UncaughtError>()));
             });
@@ -17,9 +17,7 @@ AppBase::AppBase() {
     }
 }
 
-AppBase::~AppBase() {
-    runtime::uncaughtErrorEvents().removeEventListener(uncaughtListener_);
-}
+AppBase::~AppBase() = default;
 
 std::string AppBase::describeUncaught(const runtime::UncaughtError& error) {
     if (error.errorId != 0)

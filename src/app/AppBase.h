@@ -37,7 +37,7 @@ protected:
 
 private:
     int currentStage_ = 1;
-    runtime::ListenerId uncaughtListener_ = 0;
+    runtime::ScopedListener uncaughtListener_;
 };
 
 }  // namespace dressup

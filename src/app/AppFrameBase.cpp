@@ -7,6 +7,7 @@
 #include "publishing/Tracker.h"
 #include "runtime/Files.h"
 #include "runtime/KeyCodes.h"
+#include "runtime/KeyboardEvent.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/extensions/Extensions.h"
 #include "skin/SoundManager.h"
@@ -54,7 +55,7 @@ void AppFrameBase::followStartingActivation() {
 
 AppFrameBase::~AppFrameBase() {
     if (currentFrame == this) currentFrame = nullptr;
-    if (nativeStage_) nativeStage_->removeEventListener(resizeListener_);
+    resizeListener_.reset();
     if (auto* app = runtime::NativeApplication::instance())
         for (auto id : nativeAppListeners_) app->removeEventListener(id);
 }
@@ -88,14 +89,14 @@ void AppFrameBase::addedToStageHandler() {
         nativeAppListeners_.push_back(
             app->addEventListener(runtime::DEACTIVATE, [this](runtime::Event&) { onDeactive(); }));
         nativeAppListeners_.push_back(
-            app->addEventListener("keyDown", [this](runtime::Event& e) { onKeyDown(e); }));
+            app->addEventListener(runtime::KEY_DOWN, [this](runtime::Event& e) { onKeyDown(e); }));
     }
 
     setupStage();
     initializeAd();
     initializeJoyPad();
-    resizeListener_ = nativeStage_->addEventListener(engine::NativeStage::RESIZE,
-                                                     [this](runtime::Event&) { onScreenResize(); });
+    resizeListener_ = runtime::listenScoped(*nativeStage_, engine::NativeStage::RESIZE,
+                                            [this](runtime::Event&) { onScreenResize(); });
 }
 
 void AppFrameBase::onScreenResize() {

@@ -65,7 +65,8 @@ private:
     Ref<AdManager> adManager_;
     Ref<engine::NativeStage> nativeStage_;
     std::unique_ptr<DebugPhotoHooks> photoHooks_;
-    runtime::ListenerId addedListener_ = 0, resizeListener_ = 0;
+    runtime::ListenerId addedListener_ = 0;  // on itself: a handle would hold the frame alive
+    runtime::ScopedListener resizeListener_;
     std::vector<runtime::ListenerId> nativeAppListeners_;
     bool askingToExit_ = false;  ///< the back key's exit question is open
 };

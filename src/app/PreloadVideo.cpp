@@ -99,8 +99,8 @@ PreloadPlayer::PreloadPlayer(runtime::Ref<engine::MovieClip> clip, std::function
     clip_->setCurrentFrame(0);
     clip_->play();
     juggler_->add(clip_);
-    frameListener_ =
-        runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [this](runtime::Event&) { onFrame(); });
+    frameListener_ = runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME,
+                                           [this](runtime::Event&) { onFrame(); });
 }
 
 PreloadPlayer::~PreloadPlayer() {
@@ -108,9 +108,8 @@ PreloadPlayer::~PreloadPlayer() {
 }
 
 void PreloadPlayer::stop() {
-    if (!frameListener_) return;
-    runtime::frameEvents().removeEventListener(frameListener_);
-    frameListener_ = 0;
+    if (!frameListener_.active()) return;
+    frameListener_.reset();
     clip_->pause();
     juggler_->purge();
 }

@@ -37,7 +37,7 @@ public:
 
     /// Stops the clip where it stands.
     void stop();
-    bool playing() const { return frameListener_ != 0; }
+    bool playing() const { return frameListener_.active(); }
 
 private:
     void onFrame();
@@ -45,7 +45,7 @@ private:
     runtime::Ref<engine::MovieClip> clip_;
     runtime::Ref<engine::Juggler> juggler_;
     std::function<void()> lastFrameAction_;
-    runtime::ListenerId frameListener_ = 0;
+    runtime::ScopedListener frameListener_;
     double lastTime_ = 0;
     bool lastFrameSeen_ = false;
 };

@@ -10,6 +10,7 @@
 #include "resources/ResManager.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Files.h"
+#include "runtime/Notifications.h"
 #include "runtime/Settings.h"
 #include "runtime/Timers.h"
 #include "system/GameInfo.h"
@@ -35,13 +36,7 @@ VaskGameEntry::VaskGameEntry(PreloadVideoClass videoClass)
                                       [this](runtime::Event&) { onAddedToStage(); });
 }
 
-VaskGameEntry::~VaskGameEntry() {
-    if (nativeStage_) {
-        nativeStage_->removeEventListener(gameReadyListener_);
-        nativeStage_->removeEventListener(resizeListener_);
-    }
-    stopWatchingFailures();
-}
+VaskGameEntry::~VaskGameEntry() = default;
 
 void VaskGameEntry::layOut() {
     const float width = float(Screen::screenWidth), height = float(Screen::screenHeight);
@@ -64,17 +59,19 @@ void VaskGameEntry::onAddedToStage() {
     nativeStage_ = Ref<engine::NativeStage>(dynamic_cast<engine::NativeStage*>(stage()));
     if (!nativeStage_) throw std::logic_error("the entry belongs on the native stage");
     gameReadyListener_ =
-        nativeStage_->addEventListener(GAME_READY, [this](runtime::Event&) { removeVideo(); });
-    failureListener_ = ResManager::notifications().addEventListener(
-        ResManager::RESOURCE_FAILED, [this](runtime::Event& e) { showFailure(e.dataAs<std::string>()); });
+        runtime::listenScoped(*nativeStage_, runtime::GAME_READY, [this](runtime::Event&) { removeVideo(); });
+    failureListener_ =
+        runtime::listenScoped(ResManager::notifications(), ResManager::RESOURCE_FAILED,
+                              [this](runtime::Event& e) { showFailure(e.dataAs<std::string>()); });
 
     Screen::initialize(nativeStage_->metrics(), true, false);
     // A window that changes size while the game loads (a browser settling its canvas, a phone turned) is
     // measured again at once, so that the frame the boot creates starts from the screen as it is.
-    resizeListener_ = nativeStage_->addEventListener(engine::NativeStage::RESIZE, [this](runtime::Event&) {
-        Screen::remeasure(nativeStage_->metrics());
-        layOut();
-    });
+    resizeListener_ =
+        runtime::listenScoped(*nativeStage_, engine::NativeStage::RESIZE, [this](runtime::Event&) {
+            Screen::remeasure(nativeStage_->metrics());
+            layOut();
+        });
 
     bgShape_ = runtime::make<engine::Quad>(float(Screen::screenWidth), float(Screen::screenHeight), 0xFFFFFF);
     bgShape_->setName("bgShape");
@@ -196,8 +193,7 @@ void VaskGameEntry::createMainFrame() {
 }
 
 void VaskGameEntry::stopWatchingFailures() {
-    ResManager::notifications().removeEventListener(failureListener_);
-    failureListener_ = 0;
+    failureListener_.reset();
 }
 
 void VaskGameEntry::removeVideo() {

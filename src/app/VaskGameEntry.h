@@ -21,7 +21,6 @@ namespace dressup {
 
 class VaskGameEntry : public AppBase {
 public:
-    static constexpr const char* GAME_READY = "gameReady";
     static constexpr const char* LOADING_TEXT = "Loading...";
     static constexpr const char* BUILD_LIST = "res.txt";
     static constexpr double BOOT_RETRY_MS = 10;
@@ -81,7 +80,8 @@ private:
     std::vector<std::string> failures_;
     bool animationEnd_ = false;
     bool gameReady_ = false;
-    runtime::ListenerId addedListener_ = 0, gameReadyListener_ = 0, failureListener_ = 0, resizeListener_ = 0;
+    runtime::ListenerId addedListener_ = 0;  // on itself: a handle would hold the entry alive
+    runtime::ScopedListener gameReadyListener_, failureListener_, resizeListener_;
 };
 
 }  // namespace dressup

@@ -24,15 +24,14 @@ std::vector<std::uint8_t> debugPhotoBody(const std::string& appId, std::span<con
 
 DebugPhotoHooks::DebugPhotoHooks(engine::NativeStage& stage, ScreenshotSource screenshot)
     : _stage(&stage), _screenshot(std::move(screenshot)) {
-    _photoListener = ServerMgr::getInstance()->addEventListener(
-        ServerEvent::PHOTO, [this](runtime::Event&) { getPhotoHandler(); });
-    _keyListener = _stage->addEventListener(runtime::KEY_UP, [this](runtime::Event& e) {
-        if (static_cast<runtime::KeyboardEvent&>(e).keyCode() == PHOTO_KEY) getPhotoHandler();
+    _photoListener = runtime::listenScoped(*ServerMgr::getInstance(), ServerEvent::PHOTO,
+                                           [this](runtime::Event&) { getPhotoHandler(); });
+    _keyListener = _stage->on<runtime::KeyboardEvent>(runtime::KEY_UP, [this](runtime::KeyboardEvent& e) {
+        if (e.keyCode() == PHOTO_KEY) getPhotoHandler();
     });
 }
 
 DebugPhotoHooks::~DebugPhotoHooks() {
-    ServerMgr::getInstance()->removeEventListener(_photoListener);
     _stage->removeEventListener(_keyListener);
 }
 

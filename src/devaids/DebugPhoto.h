@@ -53,7 +53,8 @@ public:
 private:
     engine::Ref<engine::NativeStage> _stage;
     ScreenshotSource _screenshot;
-    runtime::ListenerId _photoListener = 0, _keyListener = 0;
+    runtime::ScopedListener _photoListener;
+    runtime::ListenerId _keyListener = 0;  // on the stage, which holds this aid: no strong handle
 };
 
 /// The frame's joypad start: when GameInfo::joyPadEnabled is "1", makes the joypad, gives it the key map of

@@ -75,7 +75,6 @@ VirtualCrossController::VirtualCrossController() {
 }
 
 VirtualCrossController::~VirtualCrossController() {
-    if (_frameListener) runtime::frameEvents().removeEventListener(_frameListener);
     if (_listenedStage)
         for (runtime::ListenerId id : {_moveListener, _endListener}) _listenedStage->removeEventListener(id);
 }
@@ -185,7 +184,7 @@ void VirtualCrossController::build() {
     _pad->setPosition(10, H - 2 * _pad->height() - 10);
     _padScaleX = _pad->scaleX();
     _padScaleY = _pad->scaleY();
-    _pad->addEventListener(NativeStage::TOUCH_BEGIN, [this](runtime::Event& e) { onPadBegin(e); });
+    _pad->on<NativePointerEvent>(NativeStage::TOUCH_BEGIN, [this](NativePointerEvent& e) { onPadBegin(e); });
 
     _buttons = runtime::make<engine::Sprite>();
     _buttons->setName("buttons");
@@ -199,13 +198,14 @@ void VirtualCrossController::build() {
     }
     layoutButtons(made, W, H);
     addChild(_buttons);
-    _buttons->addEventListener(NativeStage::TOUCH_BEGIN, [this](runtime::Event& e) { onButtonsBegin(e); });
+    _buttons->on<NativePointerEvent>(NativeStage::TOUCH_BEGIN,
+                                     [this](NativePointerEvent& e) { onButtonsBegin(e); });
 
     _listenedStage = stage;
-    _moveListener =
-        stage->addEventListener(NativeStage::TOUCH_MOVE, [this](runtime::Event& e) { onStageMove(e); });
-    _endListener =
-        stage->addEventListener(NativeStage::TOUCH_END, [this](runtime::Event& e) { onStageEnd(e); });
+    _moveListener = stage->on<NativePointerEvent>(NativeStage::TOUCH_MOVE,
+                                                  [this](NativePointerEvent& e) { onStageMove(e); });
+    _endListener = stage->on<NativePointerEvent>(NativeStage::TOUCH_END,
+                                                 [this](NativePointerEvent& e) { onStageEnd(e); });
 
     if (!visible() || !s.defaultEnabled) disable();
 }
@@ -240,8 +240,7 @@ void VirtualCrossController::layoutButtons(const std::vector<Image*>& buttons, f
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setPosition(at[i].x, at[i].y);
 }
 
-void VirtualCrossController::onPadBegin(runtime::Event& e) {
-    auto& touch = static_cast<NativePointerEvent&>(e);
+void VirtualCrossController::onPadBegin(NativePointerEvent& touch) {
     if (_padFinger) return;
     _padFinger = touch.touchPointID();
     _cross->removeFromParent();
@@ -250,18 +249,17 @@ void VirtualCrossController::onPadBegin(runtime::Event& e) {
     placeDot({touch.stageX(), touch.stageY()});
     // The directions are evaluated from the next frame on.
     _padBeganFrame = runtime::currentFrame();
-    _frameListener = runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [this](runtime::Event&) {
-        if (runtime::currentFrame() > _padBeganFrame) evaluateDirections();
-    });
+    _frameListener =
+        runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME, [this](runtime::Event&) {
+            if (runtime::currentFrame() > _padBeganFrame) evaluateDirections();
+        });
 }
 
-void VirtualCrossController::onStageMove(runtime::Event& e) {
-    auto& touch = static_cast<NativePointerEvent&>(e);
+void VirtualCrossController::onStageMove(NativePointerEvent& touch) {
     if (_padFinger && *_padFinger == touch.touchPointID()) placeDot({touch.stageX(), touch.stageY()});
 }
 
-void VirtualCrossController::onStageEnd(runtime::Event& e) {
-    auto& touch = static_cast<NativePointerEvent&>(e);
+void VirtualCrossController::onStageEnd(NativePointerEvent& touch) {
     if (_padFinger && *_padFinger == touch.touchPointID()) endPad();
     if (_buttonFinger && *_buttonFinger == touch.touchPointID()) endButtons();
 }
@@ -269,8 +267,7 @@ void VirtualCrossController::onStageEnd(runtime::Event& e) {
 void VirtualCrossController::endPad() {
     if (!_padFinger) return;
     _padFinger.reset();
-    if (_frameListener) runtime::frameEvents().removeEventListener(_frameListener);
-    _frameListener = 0;
+    _frameListener.reset();
     _circle->removeFromParent();
     _dot->removeFromParent();
     _pad->addChild(_cross);
@@ -312,8 +309,7 @@ void VirtualCrossController::evaluateDirections() {
     }
 }
 
-void VirtualCrossController::onButtonsBegin(runtime::Event& e) {
-    auto& touch = static_cast<NativePointerEvent&>(e);
+void VirtualCrossController::onButtonsBegin(NativePointerEvent& touch) {
     if (_buttonFinger) return;
     _buttonFinger = touch.touchPointID();
     for (const char* control : BUTTON_CONTROLS) {

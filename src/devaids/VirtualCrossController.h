@@ -69,10 +69,10 @@ public:
 private:
     void build();
     void layoutButtons(const std::vector<engine::Image*>& buttons, float stageWidth, float stageHeight);
-    void onPadBegin(runtime::Event& e);
-    void onStageMove(runtime::Event& e);
-    void onStageEnd(runtime::Event& e);
-    void onButtonsBegin(runtime::Event& e);
+    void onPadBegin(engine::NativePointerEvent& e);
+    void onStageMove(engine::NativePointerEvent& e);
+    void onStageEnd(engine::NativePointerEvent& e);
+    void onButtonsBegin(engine::NativePointerEvent& e);
     void endPad();
     void endButtons();
     void placeDot(engine::Point stagePoint);
@@ -93,7 +93,8 @@ private:
     std::optional<int> _padFinger, _buttonFinger;  // the touch points holding the pad / a button
     std::uint64_t _padBeganFrame = 0;
     engine::NativeStage* _listenedStage = nullptr;  // kept alive by the class-level stage while we listen
-    runtime::ListenerId _moveListener = 0, _endListener = 0, _frameListener = 0;
+    runtime::ListenerId _moveListener = 0, _endListener = 0;
+    runtime::ScopedListener _frameListener;
 };
 
 }  // namespace dressup

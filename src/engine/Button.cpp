@@ -19,7 +19,7 @@ Button::Button(Ref<Texture> upState, Ref<Texture> downState, Ref<Texture> disabl
     image_ = runtime::make<Image>(up_);
     contents_->addChild(image_);
     addChild(contents_);
-    addEventListener(TouchEvent::TOUCH, [this](runtime::Event& e) { onTouch(static_cast<TouchEvent&>(e)); });
+    on<TouchEvent>(TouchEvent::TOUCH, [this](TouchEvent& e) { onTouch(e); });
 }
 
 void Button::setEnabled(bool on) {

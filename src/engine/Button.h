@@ -11,7 +11,7 @@ class TouchEvent;
 
 class Button : public DisplayObjectContainer {
 public:
-    static constexpr const char* TRIGGERED = "triggered";
+    static constexpr const char* TRIGGERED = runtime::Event::TRIGGERED;
     /// How far (units) a touch may stray outside the bounds and still count as on the button.
     static constexpr float MAX_DRAG_DISTANCE = 50;
 

@@ -22,26 +22,26 @@ DisplayHost::DisplayHost(runtime::Application& app, Ref<NativeStage> nativeStage
         if (engine_) engine_->render(r);
         native_->render(r);
     });
+    runtime::EventDispatcher& frames = runtime::frameEvents();
     frameListener_ =
-        runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [this](runtime::Event&) { onFrame(); });
-    resetListener_ = runtime::frameEvents().addEventListener(runtime::RENDER_RESET, [this](runtime::Event&) {
+        runtime::listenScoped(frames, runtime::ENTER_FRAME, [this](runtime::Event&) { onFrame(); });
+    resetListener_ = runtime::listenScoped(frames, runtime::RENDER_RESET, [this](runtime::Event&) {
         ConcreteTexture::forgetDeviceTextures();
         if (engine_) engine_->setViewPort(engine_->viewPort());  // the cached layer is gone too
         native_->markRedraw();
     });
     // The window's new size reaches the native stage, whose "resize" the application frame follows.
-    resizeListener_ =
-        runtime::frameEvents().addEventListener(runtime::WINDOW_RESIZE, [this](runtime::Event& e) {
-            const auto size = e.dataAs<runtime::WindowSize>();
-            native_->setWindowSize(size.width, size.height);
-        });
+    resizeListener_ = runtime::listenScoped(frames, runtime::WINDOW_RESIZE, [this](runtime::Event& e) {
+        const auto size = e.dataAs<runtime::WindowSize>();
+        native_->setWindowSize(size.width, size.height);
+    });
     currentHost = this;
 }
 
 DisplayHost::~DisplayHost() {
-    runtime::frameEvents().removeEventListener(frameListener_);
-    runtime::frameEvents().removeEventListener(resetListener_);
-    runtime::frameEvents().removeEventListener(resizeListener_);
+    frameListener_.reset();
+    resetListener_.reset();
+    resizeListener_.reset();
     app_.removeRenderer(rendererId_);
     app_.setInputHandler(nullptr);
     releaseOffscreenTarget(app_.renderer());  // the application may destroy its renderer next

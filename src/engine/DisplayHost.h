@@ -35,7 +35,7 @@ private:
     Ref<NativeStage> native_;
     Engine* engine_ = nullptr;
     runtime::Application::RendererId rendererId_ = 0;
-    runtime::ListenerId frameListener_ = 0, resetListener_ = 0, resizeListener_ = 0;
+    runtime::ScopedListener frameListener_, resetListener_, resizeListener_;
     double lastTime_ = -1;
     DisplayHost* previous_ = nullptr;
 };

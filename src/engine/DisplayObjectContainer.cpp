@@ -224,7 +224,7 @@ void Stage::setStageSize(float width, float height) {
     if (width_ == width && height_ == height) return;
     width_ = width, height_ = height;
     markRedraw();
-    dispatchEventWith("resize");
+    dispatchEventWith(runtime::Event::RESIZE);
     broadcastEventWith(STAGE_RESIZE);
 }
 

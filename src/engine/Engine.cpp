@@ -9,6 +9,7 @@
 #include "engine/Painter.h"
 #include "engine/Texture.h"
 #include "runtime/Clock.h"
+#include "runtime/Frame.h"
 
 namespace engine {
 namespace {
@@ -25,14 +26,14 @@ Engine::Engine(RootFactory rootFactory, Ref<NativeStage> nativeStage, Rectangle 
     if (!native_) throw std::invalid_argument("Engine: null native stage");
     for (const char* type :
          {NativeStage::TOUCH_BEGIN, NativeStage::TOUCH_MOVE, NativeStage::TOUCH_END, NativeStage::MOUSE_MOVE})
-        nativeListeners_.push_back(
-            native_->addEventListener(type, [this](runtime::Event& e) { onNativePointer(e); }));
+        nativeListeners_.push_back(runtime::listenScoped<NativePointerEvent>(
+            *native_, type, [this](NativePointerEvent& e) { onNativePointer(e); }));
     currentEngine = this;
     watchContextResets();
 }
 
 Engine::~Engine() {
-    for (auto id : nativeListeners_) native_->removeEventListener(id);
+    nativeListeners_.clear();
     releaseLayer();
     if (currentEngine == this) currentEngine = previousCurrent_;
 }
@@ -91,17 +92,16 @@ void Engine::setMultitouchEnabled(bool on) {
     native_->setMultitouchInputMode(on ? "touchPoint" : "none");
 }
 
-void Engine::onNativePointer(runtime::Event& e) {
+void Engine::onNativePointer(NativePointerEvent& e) {
     if (!started_) return;
-    auto& pe = static_cast<NativePointerEvent&>(e);
-    const Point p = windowToStage({pe.windowX(), pe.windowY()});
+    const Point p = windowToStage({e.windowX(), e.windowY()});
     const double now = runtime::getTimer();
-    const auto known = nativeTouchIds_.find(pe.touchPointID());
+    const auto known = nativeTouchIds_.find(e.touchPointID());
     if (e.type() == NativeStage::TOUCH_BEGIN) {
         // A press on a touchable native object belongs to that object, not to the engine beneath it.
         if (e.target() != native_.get() || e.isPropagationStopped() || known != nativeTouchIds_.end()) return;
-        nativeTouchIds_[pe.touchPointID()] = pe.touchPointID();
-        touches_.enqueue(pe.touchPointID(), TouchPhase::Began, p.x, p.y, now);
+        nativeTouchIds_[e.touchPointID()] = e.touchPointID();
+        touches_.enqueue(e.touchPointID(), TouchPhase::Began, p.x, p.y, now);
     } else if (e.type() == NativeStage::TOUCH_MOVE) {
         if (known != nativeTouchIds_.end()) touches_.enqueue(known->second, TouchPhase::Moved, p.x, p.y, now);
     } else if (e.type() == NativeStage::TOUCH_END) {
@@ -109,8 +109,8 @@ void Engine::onNativePointer(runtime::Event& e) {
         const int id = known->second;
         nativeTouchIds_.erase(known);
         touches_.enqueue(id, TouchPhase::Ended, p.x, p.y, now);
-    } else if (!pe.buttonDown() && e.target() == native_.get()) {
-        touches_.enqueue(pe.touchPointID(), TouchPhase::Hover, p.x, p.y, now);
+    } else if (!e.buttonDown() && e.target() == native_.get()) {
+        touches_.enqueue(e.touchPointID(), TouchPhase::Hover, p.x, p.y, now);
     }
 }
 
@@ -119,14 +119,14 @@ void Engine::advanceTime(double ms) {
     time_ += ms;
     // The animation clock moves first, so that listeners of this frame see tweens and clips already on it.
     juggler().advanceTime(ms / 1000.0);
-    auto event = runtime::make<runtime::Event>("enterFrame", false, ms);
+    auto event = runtime::make<runtime::Event>(runtime::ENTER_FRAME, false, ms);
     dispatchEvent(*event);
     std::vector<Ref<DisplayObject>> listeners;
     std::vector<DisplayObject*> pending{stage_.get()};
     while (!pending.empty()) {
         DisplayObject* o = pending.back();
         pending.pop_back();
-        if (o->hasEventListener("enterFrame")) listeners.emplace_back(o);
+        if (o->hasEventListener(runtime::ENTER_FRAME)) listeners.emplace_back(o);
         if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
             for (auto& child : c->children()) pending.push_back(child.get());
     }

@@ -90,7 +90,7 @@ public:
     TouchProcessor& touchProcessor() { return touches_; }
 
 private:
-    void onNativePointer(runtime::Event& e);
+    void onNativePointer(NativePointerEvent& e);
     Matrix stageMatrix() const;
     void releaseLayer();
     void drawTree(SDL_Renderer* renderer, const SDL_Rect& dest, bool intoLayer);
@@ -105,7 +105,7 @@ private:
     TouchProcessor touches_;
     std::map<int, int>
         nativeTouchIds_;  // native touch point id -> engine touch id of presses the engine took
-    std::vector<runtime::ListenerId> nativeListeners_;
+    std::vector<runtime::ScopedListener> nativeListeners_;
     bool started_ = false, suspended_ = false;
     int antiAliasing_ = 1;
     int drawCalls_ = 0;

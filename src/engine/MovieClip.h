@@ -12,7 +12,7 @@ namespace engine {
 
 class MovieClip : public Image, public Animatable {
 public:
-    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* COMPLETE = runtime::Event::COMPLETE;
 
     /// Throws std::invalid_argument for no frames, a null frame or a frame rate that is not positive.
     explicit MovieClip(std::vector<Ref<Texture>> frames, float fps = 12);

@@ -16,7 +16,7 @@ NativeStage::NativeStage(int contentWidth, int contentHeight, int windowWidth, i
       windowHeight_(windowHeight) {
     layout();
     // Program-wide notifications dispatched here are heard below the engine as well.
-    for (const char* type : {"gameReady", "showCrossPromotion", "showAD"})
+    for (const char* type : {runtime::GAME_READY, runtime::SHOW_CROSS_PROMOTION, runtime::SHOW_AD})
         addEventListener(type, [](runtime::Event& e) {
             if (e.target() != e.currentTarget()) return;  // bubbled up from a child: already seen
             runtime::Event copy(e.type(), false, e.data());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Stage.h"
+#include "runtime/Frame.h"
 #include "runtime/Input.h"
 #include "runtime/StageMetrics.h"
 
@@ -55,7 +56,7 @@ public:
     static constexpr const char* TOUCH_MOVE = "touchMove";
     static constexpr const char* TOUCH_END = "touchEnd";
     /// Dispatched on the stage after the window changed size (its "resize" follows every scale-mode change).
-    static constexpr const char* RESIZE = "windowResize";
+    static constexpr const char* RESIZE = runtime::WINDOW_RESIZE;
 
     /// A stage for content of contentWidth x contentHeight units in a window of windowWidth x windowHeight
     /// pixels; scale mode "noScale", align "TL" until set.

@@ -127,14 +127,13 @@ ScriptRunner::ScriptRunner(runtime::Application& application) : app_(application
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     });
-    gameReadyListener_ = runtime::nativeNotifications().addEventListener(
-        "gameReady", [this](runtime::Event&) { ++gameReadySeen_; });
+    gameReadyListener_ = runtime::listenScoped(runtime::nativeNotifications(), runtime::GAME_READY,
+                                               [this](runtime::Event&) { ++gameReadySeen_; });
     registerBuiltins();
 }
 
 ScriptRunner::~ScriptRunner() {
     runtime::removeConsoleHook(consoleHook_);
-    runtime::nativeNotifications().removeEventListener(gameReadyListener_);
 }
 
 void ScriptRunner::registerCommand(const std::string& name, ScriptCommand command) {

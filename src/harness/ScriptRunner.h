@@ -138,7 +138,7 @@ private:
 
     int gameReadySeen_ = 0;
     int gameReadyUsed_ = 0;  // the count at the last `until gameReady` that held
-    runtime::ListenerId gameReadyListener_ = 0;
+    runtime::ScopedListener gameReadyListener_;
 };
 
 }  // namespace dressup

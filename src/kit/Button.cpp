@@ -10,8 +10,7 @@ using engine::TouchPhase;
 
 Button::Button(Ref<engine::DisplayObject> defaultSkin) : defaultSkin_(std::move(defaultSkin)) {
     setTouchGroup(true);
-    addEventListener(engine::TouchEvent::TOUCH,
-                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
     refreshSkin();
 }
 

@@ -17,7 +17,7 @@ using runtime::Ref;
 
 class Button : public engine::DisplayObjectContainer {
 public:
-    static constexpr const char* TRIGGERED = "triggered";
+    static constexpr const char* TRIGGERED = runtime::Event::TRIGGERED;
 
     enum class State { Up, Down, Disabled };
 

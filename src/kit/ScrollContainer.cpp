@@ -81,8 +81,7 @@ private:
 
 ScrollContainer::ScrollContainer(float width, float height) : width_(width), height_(height) {
     setClipRect(engine::Rectangle{0, 0, width, height});
-    addEventListener(engine::TouchEvent::TOUCH,
-                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
     // Children that come and go change the stack.
     for (const char* type : {engine::DisplayObject::ADDED, engine::DisplayObject::REMOVED})
         addEventListener(type, [this](runtime::Event& e) {

@@ -13,7 +13,7 @@ class ToggleGroup;
 
 class ToggleButton : public Button {
 public:
-    static constexpr const char* CHANGE = "change";
+    static constexpr const char* CHANGE = runtime::Event::CHANGE;
 
     explicit ToggleButton(Ref<engine::DisplayObject> defaultSkin = nullptr);
 

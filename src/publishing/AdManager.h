@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/DisplayObjectContainer.h"
+#include "runtime/Notifications.h"
 #include "runtime/Timers.h"
 #include "runtime/extensions/Extensions.h"
 
@@ -43,8 +44,8 @@ public:
     static constexpr const char* IAB_MRECT = "IAB_MRECT";
     static constexpr const char* AD_MANAGER_GET_DATA_SUCCESS = "AD_MANAGER_GET_DATA_SUCCESS";
     static constexpr const char* AD_MANAGER_GET_AD_FAIL = "AD_MANAGER_GET_AD_FAIL";
-    static constexpr const char* SHOW_AD = "showAD";
-    static constexpr const char* SHOW_CROSS_PROMOTION = "showCrossPromotion";
+    static constexpr const char* SHOW_AD = runtime::SHOW_AD;
+    static constexpr const char* SHOW_CROSS_PROMOTION = runtime::SHOW_CROSS_PROMOTION;
     static constexpr double BANNER_DELAY_MS = 500;
     /// Dispatched on runtime::nativeNotifications() when banners are switched on or off and when a banner
     /// comes up or goes, so that screens keep their controls out of the banner's band (bannerBand).

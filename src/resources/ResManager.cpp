@@ -274,7 +274,7 @@ void ResManager::addProgressClient(IProgressClient* client, const std::string& l
 }
 
 runtime::EventDispatcher& ResManager::notifications() {
-    static runtime::EventDispatcher dispatcher;
+    static runtime::EventDispatcher& dispatcher = runtime::programWideDispatcher();
     return dispatcher;
 }
 

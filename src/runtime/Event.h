@@ -14,6 +14,15 @@ class Event : public RefCounted {
 public:
     enum class Phase { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
 
+    /// Names several dispatchers share; each class names the ones it dispatches after these.
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* CHANGE = "change";
+    static constexpr const char* CLOSE = "close";
+    static constexpr const char* RESIZE = "resize";
+    static constexpr const char* TRIGGERED = "triggered";
+    static constexpr const char* IO_ERROR = "ioError";
+    static constexpr const char* SECURITY_ERROR = "securityError";
+
     explicit Event(std::string type, bool bubbles = false, std::any data = {})
         : type_(std::move(type)), bubbles_(bubbles), data_(std::move(data)) {}
 

@@ -90,13 +90,26 @@ private:
     std::map<std::string, List, std::less<>> lists_;
 };
 
+/// A dispatcher for a program-wide service (the frame, the notifications, ...): made held, and never let go,
+/// so that handles which hold their dispatcher (ScopedListener) may listen on it, and it outlives every
+/// listener at exit. For a function-local static: `static EventDispatcher& d = programWideDispatcher();`.
+inline EventDispatcher& programWideDispatcher() {
+    auto* dispatcher = new EventDispatcher();
+    dispatcher->retain();
+    return *dispatcher;
+}
+
 /// A listener that belongs to whoever holds this handle: it is removed when the handle is reset, replaced or
 /// destroyed, so a component's listeners on other dispatchers (a stage, a service, a child) go with the
-/// component. Holds its dispatcher alive while it listens. Move-only; UI thread only.
+/// component. Holds its dispatcher alive while it listens, so the dispatcher must be one a Ref holds (or a
+/// programWideDispatcher()); a handle on the component's own dispatcher would keep the component alive.
+/// Move-only; UI thread only.
 class ScopedListener {
 public:
     ScopedListener() = default;
-    ScopedListener(EventDispatcher& target, ListenerId id) : target_(&target), id_(id) {}
+    /// Takes over the listener `id` on target. Throws std::logic_error when no Ref holds target (a static,
+    /// a local or a member object), which the handle's own reference would destroy.
+    ScopedListener(EventDispatcher& target, ListenerId id) : target_(held(target)), id_(id) {}
     ScopedListener(ScopedListener&& other) noexcept : target_(std::move(other.target_)), id_(other.id_) {
         other.id_ = 0;
     }
@@ -122,6 +135,12 @@ public:
     bool active() const { return static_cast<bool>(target_); }
     EventDispatcher* target() const { return target_.get(); }
 
+    static EventDispatcher* held(EventDispatcher& target) {
+        if (target.refCount() == 0)
+            throw std::logic_error("ScopedListener: the dispatcher is not held by a Ref");
+        return &target;
+    }
+
 private:
     Ref<EventDispatcher> target_;
     ListenerId id_ = 0;
@@ -130,6 +149,7 @@ private:
 /// Listens on `target` for as long as the returned handle lives.
 inline ScopedListener listenScoped(EventDispatcher& target, const std::string& type, Listener listener,
                                    ListenerOptions options = {}) {
+    ScopedListener::held(target);  // checked before a listener is added that nothing would remove
     const ListenerId id = target.addEventListener(type, std::move(listener), options);
     return ScopedListener(target, id);
 }
@@ -137,6 +157,7 @@ inline ScopedListener listenScoped(EventDispatcher& target, const std::string& t
 template <class E, class F>
 ScopedListener listenScoped(EventDispatcher& target, const std::string& type, F listener,
                             ListenerOptions options = {}) {
+    ScopedListener::held(target);
     const ListenerId id = target.on<E>(type, std::move(listener), options);
     return ScopedListener(target, id);
 }

@@ -9,7 +9,7 @@ std::uint64_t frameNumber = 0;
 }
 
 EventDispatcher& frameEvents() {
-    static EventDispatcher dispatcher;
+    static EventDispatcher& dispatcher = programWideDispatcher();
     return dispatcher;
 }
 
@@ -22,7 +22,7 @@ void advanceFrame() {
 }
 
 EventDispatcher& nativeNotifications() {
-    static EventDispatcher dispatcher;
+    static EventDispatcher& dispatcher = programWideDispatcher();
     return dispatcher;
 }
 

@@ -32,9 +32,9 @@ class Socket : public EventDispatcher {
 public:
     static constexpr const char* CONNECT = "connect";
     static constexpr const char* SOCKET_DATA = "socketData";
-    static constexpr const char* CLOSE = "close";
-    static constexpr const char* IO_ERROR = "ioError";
-    static constexpr const char* SECURITY_ERROR = "securityError";
+    static constexpr const char* CLOSE = Event::CLOSE;
+    static constexpr const char* IO_ERROR = Event::IO_ERROR;
+    static constexpr const char* SECURITY_ERROR = Event::SECURITY_ERROR;
     static constexpr double DEFAULT_TIMEOUT_MS = 20000;
 
     Socket();

@@ -59,8 +59,8 @@ public:
 
 class ErrorEvent : public Event {
 public:
-    static constexpr const char* IO_ERROR = "ioError";
-    static constexpr const char* SECURITY_ERROR = "securityError";
+    static constexpr const char* IO_ERROR = Event::IO_ERROR;
+    static constexpr const char* SECURITY_ERROR = Event::SECURITY_ERROR;
     ErrorEvent(std::string type, std::string text) : Event(std::move(type)), text(std::move(text)) {}
     std::string text;
 };
@@ -75,7 +75,7 @@ NetworkLimits& networkLimits();
 
 class URLLoader : public EventDispatcher {
 public:
-    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* COMPLETE = Event::COMPLETE;
 
     URLLoader();
     ~URLLoader() override;

@@ -7,7 +7,7 @@
 namespace runtime {
 
 EventDispatcher& uncaughtErrorEvents() {
-    static EventDispatcher dispatcher;
+    static EventDispatcher& dispatcher = programWideDispatcher();
     return dispatcher;
 }
 

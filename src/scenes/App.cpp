@@ -45,9 +45,7 @@ App::App() {
     });
 }
 
-App::~App() {
-    if (native_) native_->removeEventListener(resizeListener_);
-}
+App::~App() = default;
 
 void App::placeBackdrop() {
     engine::Engine* engine = engine::Engine::current();
@@ -72,16 +70,16 @@ void App::showTitle() {
     placeBackdrop();
     if (auto* engine = engine::Engine::current()) {
         native_ = runtime::Ref<engine::NativeStage>(&engine->nativeStage());
-        resizeListener_ = native_->addEventListener(engine::NativeStage::RESIZE,
-                                                    [this](runtime::Event&) { placeBackdrop(); });
+        resizeListener_ = runtime::listenScoped(*native_, engine::NativeStage::RESIZE,
+                                                [this](runtime::Event&) { placeBackdrop(); });
     }
     auto index = runtime::make<Index>();
     index_ = index.get();
     addChild(index);
     if (auto* engine = engine::Engine::current())
-        engine->nativeStage().dispatchEventWith(GAME_READY);
+        engine->nativeStage().dispatchEventWith(runtime::GAME_READY);
     else
-        runtime::nativeNotifications().dispatchEventWith(GAME_READY);
+        runtime::nativeNotifications().dispatchEventWith(runtime::GAME_READY);
     if (!runtime::config().outfit.empty()) {
         openOutfit(runtime::config().outfit);
     } else if (!runtime::config().level.empty()) {

@@ -19,7 +19,6 @@ class App : public engine::Sprite {
 public:
     /// The embedded picture of the scenes' back button.
     static constexpr const char* BACK_BUTTON_ASSET = "returnbutton";
-    static constexpr const char* GAME_READY = "gameReady";
     /// The backdrop beside a narrower play area: the title's picture, faded over the cream of the GUI.
     static constexpr const char* BACKDROP_TEXTURE = "indexBackground";
     static constexpr std::uint32_t BACKDROP_COLOUR = 0xFFF6EC;
@@ -46,7 +45,7 @@ private:
     Index* index_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     runtime::Ref<engine::NativeStage> native_;
-    runtime::ListenerId resizeListener_ = 0;
+    runtime::ScopedListener resizeListener_;
 };
 
 }  // namespace dressup

@@ -61,22 +61,20 @@ void DeferedScene::addBackFunction() {
     BaseScene::addBackFunction();
     _backButton->setVisible(false);
     stopWaiting();
-    readyListener_ = runtime::nativeNotifications().addEventListener("gameReady",
-                                                                     [this](runtime::Event&) {
-                                                                         readyListener_ = 0;
-                                                                         removeTimer_ = runtime::setTimeout(
-                                                                             REMOVE_DELAY_MS, [this] {
-                                                                                 removeTimer_ = 0;
-                                                                                 removeLoading();
-                                                                             });
-                                                                     },
-                                                                     {.once = true});
+    readyListener_ = runtime::listenScoped(runtime::nativeNotifications(), runtime::GAME_READY,
+                                           [this](runtime::Event&) {
+                                               readyListener_.reset();
+                                               removeTimer_ = runtime::setTimeout(REMOVE_DELAY_MS, [this] {
+                                                   removeTimer_ = 0;
+                                                   removeLoading();
+                                               });
+                                           },
+                                           {.once = true});
 }
 
 void DeferedScene::stopWaiting() {
-    if (readyListener_) runtime::nativeNotifications().removeEventListener(readyListener_);
+    readyListener_.reset();
     if (removeTimer_) runtime::clearTimer(removeTimer_);
-    readyListener_ = 0;
     removeTimer_ = 0;
 }
 

@@ -38,7 +38,7 @@ protected:
 private:
     void stopWaiting();
 
-    runtime::ListenerId readyListener_ = 0;
+    runtime::ScopedListener readyListener_;
     runtime::TimerId removeTimer_ = 0;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 struct Queue {
     std::deque<std::function<void()>> calls;
-    runtime::ListenerId listener = 0;
+    runtime::ScopedListener listener;
     bool running = false;
 };
 
@@ -23,8 +23,7 @@ void attach();
 // Calls queued during the pass run in it; if a call throws, the rest wait for the next frame.
 void runQueued() {
     Queue& q = queue();
-    runtime::frameEvents().removeEventListener(q.listener);
-    q.listener = 0;
+    q.listener.reset();
     q.running = true;
     struct EndOfPass {
         ~EndOfPass() {
@@ -41,9 +40,9 @@ void runQueued() {
 
 void attach() {
     Queue& q = queue();
-    if (q.listener == 0 && !q.running)
-        q.listener = runtime::frameEvents().addEventListener(runtime::ENTER_FRAME,
-                                                             [](runtime::Event&) { runQueued(); });
+    if (!q.listener.active() && !q.running)
+        q.listener = runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME,
+                                           [](runtime::Event&) { runQueued(); });
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ void SystemUtil::initialize() {
     s.sAIR = s.application != nullptr;
     if (s.application) {
         s.activateListener =
-            s.application->addEventListener("activate", [](runtime::Event&) { onActivate(); });
+            s.application->addEventListener(runtime::ACTIVATE, [](runtime::Event&) { onActivate(); });
         s.deactivateListener = s.application->addEventListener(
-            "deactivate", [](runtime::Event&) { state().sApplicationActive = false; });
+            runtime::DEACTIVATE, [](runtime::Event&) { state().sApplicationActive = false; });
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Frame.h"
+
 using runtime::Event;
 using runtime::EventDispatcher;
 using runtime::ListenerId;
@@ -198,4 +200,22 @@ TEST(ScopedListener, ResetFromItsOwnListenerDuringDispatch) {
     node->dispatchEventWith("ping");
     node->dispatchEventWith("ping");
     EXPECT_EQ(calls, 1);
+}
+
+// A handle holds its dispatcher: on a program-wide one it must not destroy it, and on one no Ref holds it
+// refuses up front instead of deleting an object it does not own.
+TEST(ScopedListener, HoldsProgramWideDispatchersAndRefusesUnheldOnes) {
+    int frames = 0;
+    {
+        runtime::ScopedListener handle =
+            runtime::listenScoped(runtime::frameEvents(), "scopedPing", [&](Event&) { ++frames; });
+        runtime::frameEvents().dispatchEventWith("scopedPing");
+    }
+    runtime::frameEvents().dispatchEventWith("scopedPing");
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(runtime::frameEvents().hasEventListener("scopedPing"));
+
+    runtime::EventDispatcher local;
+    EXPECT_THROW(runtime::listenScoped(local, "ping", [](Event&) {}), std::logic_error);
+    EXPECT_FALSE(local.hasEventListener("ping")) << "no listener is left behind";
 }

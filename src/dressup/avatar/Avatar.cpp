@@ -11,13 +11,12 @@
 #include "runtime/Camera.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
+#include "runtime/Frame.h"
 #include "skin/SoundManager.h"
 
 namespace dressup {
 
 namespace {
-
-constexpr const char* ENTER_FRAME = "enterFrame";
 
 /// The registered atlas region of that name, or null; asking never starts a load.
 Ref<TextureRes> levelTextureRes(const std::string& name) {
@@ -120,9 +119,8 @@ void Avatar::addLayer(const Ref<PixelPerfactImage>& layer) {
     addChildAt(layer, layerEnd());
     layer->setLayoutExempt(true);          // she is dressed here, under the controls around her
     PixelPerfactImage* raw = layer.get();  // the layer owns its listener: no strong reference to itself
-    layerListeners_[raw] = layer->addEventListener(engine::TouchEvent::TOUCH, [this, raw](runtime::Event& e) {
-        onLayerTouch(raw, static_cast<engine::TouchEvent&>(e));
-    });
+    layerListeners_[raw] = layer->on<engine::TouchEvent>(
+        engine::TouchEvent::TOUCH, [this, raw](engine::TouchEvent& e) { onLayerTouch(raw, e); });
 }
 
 void Avatar::updatePart(const std::string& slotKey, const ItemRecord& item, bool fig) {
@@ -258,7 +256,7 @@ void Avatar::runSparkle() {
     sparkle_->start();
     sweeping_ = true;
     auto id = std::make_shared<runtime::ListenerId>(0);
-    *id = addEventListener(ENTER_FRAME, [this, id](runtime::Event&) {
+    *id = addEventListener(runtime::ENTER_FRAME, [this, id](runtime::Event&) {
         if (sweeping_) {
             sparkle_->setEmitterY(sparkle_->emitterY() - SPARKLE_STEP);
             if (sparkle_->emitterY() <= 0) {

@@ -12,8 +12,8 @@ namespace dressup {
 void GUIControl::describeType(TypeBuilder<GUIControl>&) {}
 
 void GUIControl::setUp() {
-    addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-        if (static_cast<engine::TouchEvent&>(e).getTouch(this, engine::TouchPhase::Began)) press();
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) {
+        if (e.getTouch(this, engine::TouchPhase::Began)) press();
     });
 }
 

@@ -13,8 +13,8 @@ void ToggleButton::setUp() {
     setSelected(false);
     // Added after the base control's listener, so the press feel comes first and the owner's listeners,
     // added later still, see the new state.
-    addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-        if (!static_cast<engine::TouchEvent&>(e).getTouch(this, engine::TouchPhase::Began)) return;
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) {
+        if (!e.getTouch(this, engine::TouchPhase::Began)) return;
         setSelected(!_selected);
         dispatchEventWith(CHANGE);
     });

@@ -11,7 +11,7 @@ class ToggleButton : public PushButton {
     DRESSUP_COMPONENT(ToggleButton, PushButton)
 
 public:
-    static constexpr const char* CHANGE = "change";
+    static constexpr const char* CHANGE = runtime::Event::CHANGE;
 
     Ref<engine::DisplayObject> selected;
     Ref<engine::DisplayObject> unselected;

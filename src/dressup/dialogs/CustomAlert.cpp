@@ -53,28 +53,26 @@ void CustomAlert::show(const std::string& text, const std::string& title, Callba
 
 void CustomAlert::listenToButtons() {
     stopListening();
-    okListener_ =
-        okButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onOk(e); });
-    cancelListener_ =
-        cancelButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onCancel(e); });
+    okListener_ = runtime::listenScoped<engine::TouchEvent>(*okButton, engine::TouchEvent::TOUCH,
+                                                            [this](engine::TouchEvent& e) { onOk(e); });
+    cancelListener_ = runtime::listenScoped<engine::TouchEvent>(
+        *cancelButton, engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onCancel(e); });
 }
 
 void CustomAlert::stopListening() {
-    if (okListener_) okButton->removeEventListener(okListener_);
-    if (cancelListener_) cancelButton->removeEventListener(cancelListener_);
-    okListener_ = cancelListener_ = 0;
+    okListener_.reset();
+    cancelListener_.reset();
 }
 
-void CustomAlert::onOk(runtime::Event& event) {
-    if (!static_cast<engine::TouchEvent&>(event).getTouch(okButton.get(), engine::TouchPhase::Ended)) return;
+void CustomAlert::onOk(engine::TouchEvent& event) {
+    if (!event.getTouch(okButton.get(), engine::TouchPhase::Ended)) return;
     Ref<CustomAlert> keep(this);
     if (okcallback) okcallback(*this);
     close();
 }
 
-void CustomAlert::onCancel(runtime::Event& event) {
-    if (!static_cast<engine::TouchEvent&>(event).getTouch(cancelButton.get(), engine::TouchPhase::Ended))
-        return;
+void CustomAlert::onCancel(engine::TouchEvent& event) {
+    if (!event.getTouch(cancelButton.get(), engine::TouchPhase::Ended)) return;
     Ref<CustomAlert> keep(this);
     close();
 }

@@ -10,6 +10,7 @@
 
 #include "dressup/controls/LabeledPushButton.h"
 #include "engine/TextField.h"
+#include "engine/TouchEvent.h"
 #include "skin/SkinComponent.h"
 
 namespace dressup {
@@ -51,10 +52,10 @@ protected:
 private:
     void listenToButtons();
     void stopListening();
-    void onOk(runtime::Event& event);
-    void onCancel(runtime::Event& event);
+    void onOk(engine::TouchEvent& event);
+    void onCancel(engine::TouchEvent& event);
 
-    runtime::ListenerId okListener_ = 0, cancelListener_ = 0;
+    runtime::ScopedListener okListener_, cancelListener_;
 };
 
 }  // namespace dressup

@@ -44,9 +44,8 @@ Ref<engine::Sprite> Inventory::makeRow(const ItemRecord& item) {
     if (Ref<engine::Texture> texture = levelTexture(item.name))
         row->addChild(runtime::make<engine::Image>(texture));
     engine::Sprite* raw = row.get();  // the row owns its listener: no strong reference to itself
-    row->addEventListener(engine::TouchEvent::TOUCH, [this, raw](runtime::Event& e) {
-        onRowTouch(raw, static_cast<engine::TouchEvent&>(e));
-    });
+    row->on<engine::TouchEvent>(engine::TouchEvent::TOUCH,
+                                [this, raw](engine::TouchEvent& e) { onRowTouch(raw, e); });
     return row;
 }
 

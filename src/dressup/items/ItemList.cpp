@@ -26,9 +26,8 @@ Ref<engine::Sprite> ItemList::setItem(const ItemRecord* item, int index, int x, 
     icon->setName(std::to_string(index));
     addChild(icon);
     engine::Sprite* raw = icon.get();  // the icon owns its listener: no strong reference to itself
-    icon->addEventListener(engine::TouchEvent::TOUCH, [this, raw](runtime::Event& e) {
-        onIconTouch(raw, static_cast<engine::TouchEvent&>(e));
-    });
+    icon->on<engine::TouchEvent>(engine::TouchEvent::TOUCH,
+                                 [this, raw](engine::TouchEvent& e) { onIconTouch(raw, e); });
     if (Ref<engine::Texture> texture = levelTexture(item->menu)) {
         auto picture = runtime::make<engine::Image>(texture);
         icon->addChild(picture);

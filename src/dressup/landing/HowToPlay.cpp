@@ -27,7 +27,8 @@ void HowToPlay::setUp() {
     addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) {
         if (!DialogClosing::running(*this)) placeDialog(*this, closeButton2.get());
     });
-    closeButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onClose(e); });
+    closeButton->on<engine::TouchEvent>(engine::TouchEvent::TOUCH,
+                                        [this](engine::TouchEvent& e) { onClose(e); });
     const std::string font = fontName.value_or(TTFFont::defaultFont.fontName);
     for (auto* field :
          {titleField.get(), cameraIntroField.get(), facesnapIntroField.get(), showIntroField.get()})
@@ -43,9 +44,8 @@ void HowToPlay::show(engine::DisplayObjectContainer& container) {
     placeDialog(*instance, instance->closeButton2.get());
 }
 
-void HowToPlay::onClose(runtime::Event& event) {
-    if (!static_cast<engine::TouchEvent&>(event).getTouch(closeButton.get(), engine::TouchPhase::Ended))
-        return;
+void HowToPlay::onClose(engine::TouchEvent& event) {
+    if (!event.getTouch(closeButton.get(), engine::TouchPhase::Ended)) return;
     closeButton->enable(false);
     // A second touch while shrinking changes nothing: the running animation already ends where it should.
     if (!DialogClosing::running(*this)) DialogClosing::start(*this, closeButton2.get());

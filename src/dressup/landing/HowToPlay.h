@@ -9,6 +9,7 @@
 
 #include "dressup/controls/PushButton.h"
 #include "engine/TextField.h"
+#include "engine/TouchEvent.h"
 #include "skin/SkinComponent.h"
 
 namespace dressup {
@@ -42,7 +43,7 @@ protected:
     void setUp();
 
 private:
-    void onClose(runtime::Event& event);
+    void onClose(engine::TouchEvent& event);
 };
 
 }  // namespace dressup

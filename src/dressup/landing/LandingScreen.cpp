@@ -26,8 +26,8 @@ void LandingScreen::describeType(TypeBuilder<LandingScreen>& t) {
 void LandingScreen::onTouchBegan(PushButton& button, void (LandingScreen::*handler)(),
                                  LandingScreen& screen) {
     PushButton* raw = &button;
-    button.addEventListener(engine::TouchEvent::TOUCH, [raw, handler, &screen](runtime::Event& e) {
-        if (static_cast<engine::TouchEvent&>(e).getTouch(raw, engine::TouchPhase::Began)) (screen.*handler)();
+    button.on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [raw, handler, &screen](engine::TouchEvent& e) {
+        if (e.getTouch(raw, engine::TouchPhase::Began)) (screen.*handler)();
     });
 }
 

@@ -17,7 +17,7 @@ void ItemCategoryPanel::describeType(TypeBuilder<ItemCategoryPanel>& t) {
 void ItemCategoryPanel::setUp() {
     buttonPlaceHolder->removeChildren(0, -1, true);
     tabBar = runtime::make<TabBar>(std::vector<Ref<PushButton>>{}, true, false);
-    tabBarListener_ = tabBar->addEventListener(TabBar::CHANGE, [this](runtime::Event&) {
+    tabBarListener_ = runtime::listenScoped(*tabBar, TabBar::CHANGE, [this](runtime::Event&) {
         playSparkle();
         updateItems();
     });
@@ -78,7 +78,7 @@ void ItemCategoryPanel::playSparkle() {
 }
 
 void ItemCategoryPanel::dispose() {
-    if (tabBar) tabBar->removeEventListener(tabBarListener_);
+    tabBarListener_.reset();
     if (sparkle_ && !sparkle_->isDisposed()) sparkle_->dispose();
     SkinComponent::dispose();
 }

@@ -49,7 +49,7 @@ private:
     void playSparkle();
 
     Ref<engine::MovieClip> sparkle_;
-    runtime::ListenerId tabBarListener_ = 0;
+    runtime::ScopedListener tabBarListener_;
 };
 
 }  // namespace dressup

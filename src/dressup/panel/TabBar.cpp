@@ -12,18 +12,14 @@ TabBar::TabBar(std::vector<Ref<PushButton>> members, bool disable, bool noSelect
     select(selectedIndex);
 }
 
-TabBar::~TabBar() {
-    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->removeEventListener(listeners_[i]);
-}
-
 void TabBar::add(Ref<PushButton> button) {
     if (!button) return;
     if (buttons.empty())
         if (auto* toggle = dynamic_cast<ToggleButton*>(button.get()))
             toggle->disableWhenSelected = disableSelected;
     PushButton* raw = button.get();
-    listeners_.push_back(button->addEventListener(engine::TouchEvent::TOUCH,
-                                                  [this, raw](runtime::Event& e) { onMemberTouch(raw, e); }));
+    listeners_.push_back(runtime::listenScoped<engine::TouchEvent>(
+        *button, engine::TouchEvent::TOUCH, [this, raw](engine::TouchEvent& e) { onMemberTouch(raw, e); }));
     buttons.push_back(std::move(button));
 }
 
@@ -54,8 +50,8 @@ bool TabBar::select(int index) {
     return false;
 }
 
-void TabBar::onMemberTouch(PushButton* button, runtime::Event& event) {
-    if (!static_cast<engine::TouchEvent&>(event).getTouch(button, engine::TouchPhase::Began)) return;
+void TabBar::onMemberTouch(PushButton* button, engine::TouchEvent& event) {
+    if (!event.getTouch(button, engine::TouchPhase::Began)) return;
     auto it =
         std::find_if(buttons.begin(), buttons.end(), [button](const auto& b) { return b.get() == button; });
     if (it == buttons.end()) return;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "dressup/controls/ToggleButton.h"
+#include "engine/TouchEvent.h"
 #include "runtime/EventDispatcher.h"
 
 namespace dressup {
 
 class TabBar : public runtime::EventDispatcher {
 public:
-    static constexpr const char* CHANGE = "change";
+    static constexpr const char* CHANGE = runtime::Event::CHANGE;
 
     /// Index of the selected member, -1 for none (a bar built without members starts at -1).
     int selectedIndex = 0;
@@ -26,7 +27,7 @@ public:
     /// Adds the members, then selects selectedIndex among them.
     explicit TabBar(std::vector<Ref<PushButton>> members = {}, bool disableSelected = true,
                     bool noSelectedState = false);
-    ~TabBar() override;
+    ~TabBar() override = default;
     TabBar(const TabBar&) = delete;
     TabBar& operator=(const TabBar&) = delete;
 
@@ -37,9 +38,9 @@ public:
     bool select(int index);
 
 private:
-    void onMemberTouch(PushButton* button, runtime::Event& event);
+    void onMemberTouch(PushButton* button, engine::TouchEvent& event);
 
-    std::vector<runtime::ListenerId> listeners_;
+    std::vector<runtime::ScopedListener> listeners_;  // one per member, in order
 };
 
 }  // namespace dressup

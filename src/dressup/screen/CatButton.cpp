@@ -20,8 +20,8 @@ CatButton::CatButton() {
     setScale(SCALE);
     showAnimation(INTRO_FRAMES, false);
     // Before the button's own handling, so a drag claims the finger before the tap could end.
-    addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onCatTouch(e); },
-                     {.priority = 1});
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onCatTouch(e); },
+                           {.priority = 1});
     hintTimer_ = runtime::setTimeout(FIRST_HINT_MS, [this] { showHint(); });
 }
 
@@ -53,9 +53,8 @@ void CatButton::onIntroComplete() {
     showAnimation(IDLE_FRAMES, true);
 }
 
-void CatButton::onCatTouch(runtime::Event& event) {
+void CatButton::onCatTouch(engine::TouchEvent& touchEvent) {
     if (dragging_) return;
-    auto& touchEvent = static_cast<engine::TouchEvent&>(event);
     const engine::Touch* moved = touchEvent.getTouch(this, TouchPhase::Moved);
     if (!moved || !DragAgent::drag(this, *moved, std::nullopt)) return;
     dragging_ = true;

@@ -9,6 +9,7 @@
 #include "dressup/controls/StageListener.h"
 #include "engine/MovieClip.h"
 #include "engine/TextField.h"
+#include "engine/TouchEvent.h"
 #include "kit/Button.h"
 #include "runtime/Timers.h"
 
@@ -54,7 +55,7 @@ public:
 private:
     void showAnimation(const char* frames, bool loop);
     void onIntroComplete();
-    void onCatTouch(runtime::Event& event);
+    void onCatTouch(engine::TouchEvent& event);
     void onStageTouch(engine::TouchEvent& event);
     void endDrag();
     void showHint();

@@ -66,8 +66,7 @@ void ClosetPanel::setUp() {
         engine::Sprite* slot = slots_[std::size_t(i)].get();
         if (!slot) throw ReferenceError("ClosetPanel: the skin has no \"slot" + std::to_string(i) + "\"");
         engine::DisplayObject* remove = slot->getChildByName("deleteButton");
-        slot->addEventListener(TouchEvent::TOUCH, [this, slot, remove, i](runtime::Event& e) {
-            auto& touch = static_cast<TouchEvent&>(e);
+        slot->on<TouchEvent>(TouchEvent::TOUCH, [this, slot, remove, i](TouchEvent& touch) {
             if (!touch.getTouch(slot, TouchPhase::Began)) return;
             if (remove && touch.getTouch(remove, TouchPhase::Began))
                 deleteSlot(i);
@@ -76,12 +75,12 @@ void ClosetPanel::setUp() {
         });
     }
     engine::DisplayObject* paste = pasteButton.get();
-    pasteButton->addEventListener(TouchEvent::TOUCH, [this, paste](runtime::Event& e) {
-        if (static_cast<TouchEvent&>(e).getTouch(paste, TouchPhase::Began)) onPaste();
+    pasteButton->on<TouchEvent>(TouchEvent::TOUCH, [this, paste](TouchEvent& e) {
+        if (e.getTouch(paste, TouchPhase::Began)) onPaste();
     });
     engine::DisplayObject* closer = closeButton.get();
-    closeButton->addEventListener(TouchEvent::TOUCH, [this, closer](runtime::Event& e) {
-        if (static_cast<TouchEvent&>(e).getTouch(closer, TouchPhase::Began)) close();
+    closeButton->on<TouchEvent>(TouchEvent::TOUCH, [this, closer](TouchEvent& e) {
+        if (e.getTouch(closer, TouchPhase::Began)) close();
     });
 }
 

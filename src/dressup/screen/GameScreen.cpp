@@ -124,8 +124,7 @@ void GameScreen::setUp() {
     onTouchBegan(*settingsButton, &GameScreen::onSettings);
     onTouchBegan(*soundToggle, &GameScreen::onSound);
     engine::DisplayObject* ideaTarget = ideaButton.get();
-    ideaButton->addEventListener(TouchEvent::TOUCH, [this, ideaTarget](runtime::Event& e) {
-        auto& touch = static_cast<TouchEvent&>(e);
+    ideaButton->on<TouchEvent>(TouchEvent::TOUCH, [this, ideaTarget](TouchEvent& touch) {
         if (touch.getTouch(ideaTarget, TouchPhase::Began)) onIdea(touch);
     });
     onTouchBegan(*resetButton, &GameScreen::onReset);
@@ -184,8 +183,8 @@ void GameScreen::relayout() {
 
 void GameScreen::onTouchBegan(engine::DisplayObject& control, void (GameScreen::*handler)()) {
     engine::DisplayObject* target = &control;  // the control owns the listener: no strong reference
-    control.addEventListener(TouchEvent::TOUCH, [this, target, handler](runtime::Event& e) {
-        if (static_cast<TouchEvent&>(e).getTouch(target, TouchPhase::Began)) (this->*handler)();
+    control.on<TouchEvent>(TouchEvent::TOUCH, [this, target, handler](TouchEvent& e) {
+        if (e.getTouch(target, TouchPhase::Began)) (this->*handler)();
     });
 }
 
@@ -200,8 +199,8 @@ void GameScreen::onFirstStage() {
     snapshotStageWidth_ = stage()->stageWidth();
     addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { relayout(); });
     Ref<GameScreen> self(this);
-    bannerListener_ =
-        runtime::nativeNotifications().addEventListener(AdManager::BANNER_CHANGE, [this](runtime::Event&) {
+    bannerListener_ = runtime::listenScoped(
+        runtime::nativeNotifications(), AdManager::BANNER_CHANGE, [this](runtime::Event&) {
             if (mode_ != GAME || !initialized) return;
             // A banner coming or going moves the parts it touches straight to their new places.
             for (engine::DisplayObject* part : {static_cast<engine::DisplayObject*>(inventory.get()),
@@ -293,8 +292,7 @@ void GameScreen::listenInGame() {
     inventory->addEventListener(ItemEvent::REMOVE_ITEM,
                                 [this](runtime::Event& e) { onRemoveItem(ItemEvent::dataOf(e)); });
     onTouchBegan(*itemPanel->faceToggle, &GameScreen::onFaceToggle);
-    itemPanel->addEventListener(TouchEvent::TOUCH,
-                                [this](runtime::Event& e) { onPanelTouch(static_cast<TouchEvent&>(e)); });
+    itemPanel->on<TouchEvent>(TouchEvent::TOUCH, [this](TouchEvent& e) { onPanelTouch(e); });
     inventory->addEventListener(ItemEvent::ROW_TAP, [this](runtime::Event& e) {
         SoundManager::playGuiSound(SType::of<PushButton>());
         selectItem(inventory->rowName(ItemEvent::dataOf(e)));
@@ -752,11 +750,8 @@ void GameScreen::dispose() {
     noticeTimer_ = lockTimer_ = 0;
     if (closet_) closet_->dispose();
     closet_ = nullptr;
-    if (keyStage_) keyStage_->removeEventListener(keyListener_);
-    keyStage_ = nullptr;
-    keyListener_ = 0;
-    runtime::nativeNotifications().removeEventListener(bannerListener_);
-    bannerListener_ = 0;
+    keyListener_.reset();
+    bannerListener_.reset();
     if (stageListener_) removeEventListener(stageListener_);
     stageListener_ = 0;
     SkinComponent::dispose();

@@ -313,7 +313,8 @@ private:
     std::map<const engine::DisplayObject*, Snapshot> snapshot_;
     Ref<DressHint> dressHint_;
     bool gameListeners_ = false;
-    runtime::ListenerId stageListener_ = 0, bannerListener_ = 0;
+    runtime::ListenerId stageListener_ = 0;  // on itself: a handle would hold the screen alive
+    runtime::ScopedListener bannerListener_;
     float snapshotStageWidth_ = 0;  // the stage's width when the snapshot was taken
     float avatarX_ = 0;             // the heroine's x as the catalogue placed her
     bool avatarPlaced_ = false;
@@ -325,7 +326,6 @@ private:
     std::vector<bool> locks_;
     Ref<engine::Sprite> notice_;
     runtime::TimerId noticeTimer_ = 0;
-    Ref<engine::DisplayObject> keyStage_;
     /// The catalogue's slots that exclude each other, and the default item of each fixed slot.
     std::vector<std::pair<std::string, std::string>> exclusive_;
     std::map<std::string, std::string> defaults_;
@@ -335,7 +335,7 @@ private:
     runtime::TimerId lockTimer_ = 0;
     int lockTouch_ = -1;
     engine::Point lockPressedAt_;
-    runtime::ListenerId keyListener_ = 0;
+    runtime::ScopedListener keyListener_;  // on the native stage
 };
 
 }  // namespace dressup

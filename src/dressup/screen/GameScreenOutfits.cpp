@@ -148,9 +148,8 @@ bool GameScreen::redo() {
 
 void GameScreen::listenForKeys() {
     engine::Engine* engine = engine::Engine::current();
-    if (!engine || keyListener_) return;
-    keyStage_ = Ref<engine::DisplayObject>(&engine->nativeStage());
-    keyListener_ = keyStage_->addEventListener(runtime::KEY_DOWN, [this](runtime::Event& e) {
+    if (!engine || keyListener_.active()) return;
+    keyListener_ = runtime::listenScoped(engine->nativeStage(), runtime::KEY_DOWN, [this](runtime::Event& e) {
         auto* key = dynamic_cast<runtime::KeyboardEvent*>(&e);
         if (!key || !key->ctrlKey() || mode_ != GAME) return;
         if (key->keyCode() == KEY_Z && !key->shiftKey())

@@ -244,8 +244,8 @@ void GameScreen::buildPalette() {
         cell->setPosition(SWATCH_X + static_cast<float>(entry % SWATCHES_PER_ROW) * SWATCH_PITCH,
                           SWATCH_Y + static_cast<float>(entry / SWATCHES_PER_ROW) * ROW_PITCH);
         engine::Sprite* target = cell.get();
-        cell->addEventListener(TouchEvent::TOUCH, [this, target, entry](runtime::Event& e) {
-            if (!static_cast<TouchEvent&>(e).getTouch(target, TouchPhase::Began) || selected_.empty()) return;
+        cell->on<TouchEvent>(TouchEvent::TOUCH, [this, target, entry](TouchEvent& e) {
+            if (!e.getTouch(target, TouchPhase::Began) || selected_.empty()) return;
             playClick();
             recolour(selected_, entry);
             placePalette();

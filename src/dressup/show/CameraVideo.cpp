@@ -162,10 +162,10 @@ void CameraVideo::pause() {
 void CameraVideo::resume() {
     if (!camera_ || isDisposed()) return;
     surface_->attachCamera(camera_);
-    if (frameListener_) return;
+    if (frameListener_.active()) return;
     skipNext_ = true;
-    frameListener_ =
-        runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [this](runtime::Event&) { onFrame(); });
+    frameListener_ = runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME,
+                                           [this](runtime::Event&) { onFrame(); });
 }
 
 void CameraVideo::dispose() {
@@ -195,8 +195,7 @@ void CameraVideo::drawCurrentFrame() {
 }
 
 void CameraVideo::stopRefreshing() {
-    if (frameListener_) runtime::frameEvents().removeEventListener(frameListener_);
-    frameListener_ = 0;
+    frameListener_.reset();
 }
 
 }  // namespace dressup

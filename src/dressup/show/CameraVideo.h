@@ -47,7 +47,7 @@ public:
 
     double w() const { return w_; }
     double h() const { return h_; }
-    bool live() const { return frameListener_ != 0; }
+    bool live() const { return frameListener_.active(); }
     runtime::Camera* camera() const { return camera_.get(); }
     const runtime::VideoSurface& videoSurface() const { return *surface_; }
     /// From the video surface (x in 0..h, y in 0..w) into the face bitmap.
@@ -75,7 +75,7 @@ private:
     Ref<engine::Image> maskImage_;
     std::uint64_t drawnSerial_ = 0;
     bool skipNext_ = true;
-    runtime::ListenerId frameListener_ = 0;
+    runtime::ScopedListener frameListener_;
 };
 
 /// Draws an opaque camera frame under `matrix` (frame pixels to target pixels) into an opaque target,

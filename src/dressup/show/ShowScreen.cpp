@@ -124,28 +124,28 @@ void ShowScreen::describeType(TypeBuilder<ShowScreen>& t) {
 void ShowScreen::setUp() {
     photoPosition_ = {contentPlaceHolder->x(), contentPlaceHolder->y()};
     contentPlaceHolder->removeFromParent();
-    saveButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-        if (static_cast<engine::TouchEvent&>(e).getTouch(saveButton.get(), engine::TouchPhase::Began))
+    saveButton->on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) {
+        if (e.getTouch(saveButton.get(), engine::TouchPhase::Began))
             onButton(*saveButton, [] {
                 trackView("/savelocal");
                 ShareUtil::saveLocal();
             });
     });
-    shareButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-        if (static_cast<engine::TouchEvent&>(e).getTouch(shareButton.get(), engine::TouchPhase::Began))
+    shareButton->on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) {
+        if (e.getTouch(shareButton.get(), engine::TouchPhase::Began))
             onButton(*shareButton, [] {
                 trackView("/shareclick");
                 ShareUtil::share();
             });
     });
-    moreGamesButton->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-        if (static_cast<engine::TouchEvent&>(e).getTouch(moreGamesButton.get(), engine::TouchPhase::Began))
+    moreGamesButton->on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) {
+        if (e.getTouch(moreGamesButton.get(), engine::TouchPhase::Began))
             onButton(*moreGamesButton, [] {
                 AdManager::moregames();
                 trackView("/moregames");
             });
     });
-    addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) { onTouch(e); });
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
 
     if (SystemUtil::language() == "zh-cn") {
         useAlternativeSharePicture();
@@ -207,8 +207,7 @@ void ShowScreen::onButton(PushButton& button, void (*action)()) {
     runtime::setTimeout(REENABLE_MS, [keep] { keep->enable(true); });
 }
 
-void ShowScreen::onTouch(runtime::Event& e) {
-    auto& touch = static_cast<engine::TouchEvent&>(e);
+void ShowScreen::onTouch(engine::TouchEvent& touch) {
     if (touch.getTouch(closeButton.get(), engine::TouchPhase::Began)) dispatchEventWith(CLOSE);
 }
 

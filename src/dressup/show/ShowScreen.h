@@ -9,6 +9,7 @@
 #include "engine/BitmapData.h"
 #include "engine/MovieClip.h"
 #include "engine/Quad.h"
+#include "engine/TouchEvent.h"
 #include "skin/SkinComponent.h"
 
 namespace dressup {
@@ -17,7 +18,7 @@ class ShowScreen : public SkinComponent {
     DRESSUP_COMPONENT(ShowScreen, SkinComponent)
 
 public:
-    static constexpr const char* CLOSE = "close";
+    static constexpr const char* CLOSE = runtime::Event::CLOSE;
     static constexpr int PHOTO_WIDTH = 720, PHOTO_HEIGHT = 1180;
     /// The screen's place: TOP from the stage's top, ending at least FOOT above its foot, and, where it
     /// must move, EDGE from the stage's sides and below the banner.
@@ -59,7 +60,7 @@ protected:
 
 private:
     void onButton(PushButton& button, void (*action)());
-    void onTouch(runtime::Event& e);
+    void onTouch(engine::TouchEvent& e);
     /// The usual placement (45 from the top, ending 30 above the stage's foot, centred); where that leaves
     /// a control off a narrow stage or under the banner, smaller and centred below the banner instead.
     /// Runs when the screen reaches the stage, at every photo and when the stage changes size.

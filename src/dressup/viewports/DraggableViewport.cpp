@@ -6,8 +6,7 @@ namespace dressup {
 using engine::TouchPhase;
 
 DraggableViewport::DraggableViewport() {
-    addEventListener(engine::TouchEvent::TOUCH,
-                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
 }
 
 void DraggableViewport::onTouch(engine::TouchEvent& event) {

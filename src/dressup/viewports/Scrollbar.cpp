@@ -16,9 +16,8 @@ void InvScrollbar::describeType(TypeBuilder<InvScrollbar>&) {}
 
 void Scrollbar::setUp() {
     if (dragsThumb())
-        thumbListener_ = thumb->addEventListener(engine::TouchEvent::TOUCH, [this](runtime::Event& e) {
-            onThumbTouch(static_cast<engine::TouchEvent&>(e));
-        });
+        thumbListener_ = runtime::listenScoped<engine::TouchEvent>(
+            *thumb, engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onThumbTouch(e); });
 }
 
 void Scrollbar::accept(IViewport* viewport) {
@@ -77,8 +76,7 @@ void Scrollbar::onThumbTouch(engine::TouchEvent& event) {
     const engine::Touch* touch = event.getTouch(thumb.get(), TouchPhase::Began);
     if (!touch) return;
     DragHelper::startDrag(thumb.get(), engine::Rectangle{0, 0, gap, thumbRange()}, *touch);
-    thumb->removeEventListener(thumbListener_);
-    thumbListener_ = 0;
+    thumbListener_.reset();
     stageTouches_.listen(stage(), [this](engine::TouchEvent& e) { onStageTouch(e); });
 }
 

@@ -47,7 +47,7 @@ private:
     void onStageTouch(engine::TouchEvent& event);
 
     IViewport* viewport_ = nullptr;  // the viewport holds its scrollbar, never the other way round
-    runtime::ListenerId thumbListener_ = 0;
+    runtime::ScopedListener thumbListener_;
     StageListener stageTouches_;
 };
 

@@ -15,7 +15,7 @@ namespace engine {
 
 class ParticleSystem : public DisplayObject, public Animatable {
 public:
-    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* COMPLETE = runtime::Event::COMPLETE;
 
     /// A system of the effect with its particle texture; without one, the picture embedded in the effect is
     /// used. Throws std::invalid_argument when there is neither (or the embedded picture cannot be decoded).

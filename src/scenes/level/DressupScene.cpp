@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "dressup/dialogs/CustomAlert.h"
+#include "dressup/screen/GameScreen.h"
 #include "publishing/AdManager.h"
 #include "resources/BundleRes.h"
 #include "resources/ResManager.h"
@@ -56,7 +57,7 @@ void DressupScene::addBackFunction() {
     DeferedScene::addBackFunction();
     _backButton->setVisible(false);
     if (goBackListener_) removeEventListener(goBackListener_);
-    goBackListener_ = addEventListener(GO_BACK, [this](runtime::Event&) { onGoBack(); });
+    goBackListener_ = addEventListener(GameScreen::GO_BACK, [this](runtime::Event&) { onGoBack(); });
 }
 
 void DressupScene::onGoBack() {

@@ -26,7 +26,6 @@ public:
     static constexpr const char* GUI_BUNDLE = "assets/res.zip";
     static constexpr const char* GUI_NAME = "gui_lumo";
     static constexpr const char* GUI_RES_PATH = "lumoassets/gui_lumo/";
-    static constexpr const char* GO_BACK = "goBack";
     /// The confirmation before going back, shown as written in every language.
     static constexpr const char* CONFIRM_TEXT = "要返回到地图吗？";
     static constexpr const char* CONFIRM_TITLE = "返回地图";

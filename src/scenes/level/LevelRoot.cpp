@@ -29,9 +29,9 @@ std::string orDefault(std::string value, const char* fallback) {
 
 void announceGameReady() {
     if (auto* engine = engine::Engine::current())
-        engine->nativeStage().dispatchEventWith(LevelRoot::GAME_READY);
+        engine->nativeStage().dispatchEventWith(runtime::GAME_READY);
     else
-        runtime::nativeNotifications().dispatchEventWith(LevelRoot::GAME_READY);
+        runtime::nativeNotifications().dispatchEventWith(runtime::GAME_READY);
 }
 
 /// Disposes a dialog of this level visit and takes it off the display (a closing dialog may still be
@@ -123,8 +123,8 @@ void LevelRoot::beginLoading() {
     phase_ = Phase::Loading;
     ResManager::mark();
     marked_ = true;
-    failedListener_ = ResManager::notifications().addEventListener(
-        ResManager::RESOURCE_FAILED, [this](runtime::Event& event) {
+    failedListener_ = runtime::listenScoped(
+        ResManager::notifications(), ResManager::RESOURCE_FAILED, [this](runtime::Event& event) {
             const auto* failed = std::any_cast<std::string>(&event.data());
             if (phase_ == Phase::Loading && failed && failureConcernsStep(*failed))
                 fail(*failed, "it could not be loaded");
@@ -210,8 +210,7 @@ void LevelRoot::fail(const std::string& path, const std::string& why) {
 }
 
 void LevelRoot::stopListening() {
-    if (failedListener_) ResManager::notifications().removeEventListener(failedListener_);
-    failedListener_ = 0;
+    failedListener_.reset();
 }
 
 void LevelRoot::dispose() {

@@ -34,7 +34,6 @@ public:
     static constexpr const char* DEFAULT_QDR_PATH = "work.qdr";
     /// Dispatched, bubbling, when the load chain stops; the data is the failed path as std::string.
     static constexpr const char* LOAD_FAILED = "levelLoadFailed";
-    static constexpr const char* GAME_READY = "gameReady";
     /// The GUI package's sprites the level is built from.
     static constexpr const char* GAME_SKIN = "spr_game";
     static constexpr const char* HOW_TO_PLAY_SKIN = "spr_intro";
@@ -101,7 +100,8 @@ private:
     bool marked_ = false;
     std::vector<std::pair<std::string, Ref<engine::BitmapData>>> pictures_;
     Ref<GameScreen> screen_;
-    runtime::ListenerId stageListener_ = 0, failedListener_ = 0;
+    runtime::ListenerId stageListener_ = 0;  // on itself: a handle would hold the root alive
+    runtime::ScopedListener failedListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -57,8 +57,7 @@ WorldMap::WorldMap(std::vector<MapLevel> levels)
     setName("worldMap");
     assets_->onLoaded([this] { build(); });
     group_->addEventListener(kit::ToggleGroup::CHANGE, [this](runtime::Event&) { onSelect(); });
-    addEventListener(engine::TouchEvent::TOUCH,
-                     [this](runtime::Event& e) { onTouch(static_cast<engine::TouchEvent&>(e)); });
+    on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
     SoundManager::initialize();
     SoundManager::playAmbient(SoundType{mapassets::MUSIC});
 }
