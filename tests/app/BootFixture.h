@@ -37,6 +37,7 @@
 #include "runtime/SharedObject.h"
 #include "runtime/Timers.h"
 #include "runtime/extensions/Extensions.h"
+#include "support/ConsoleLines.h"
 #include "support/PublishingState.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
@@ -68,32 +69,7 @@ inline std::vector<std::uint8_t> makeAnimation(int frames = 3, int fps = 10) {
                                  {"frames.png", std::string(png.begin(), png.end()), false}});
 }
 
-class ConsoleLines {
-public:
-    ConsoleLines() : hook_(runtime::addConsoleHook([this](const std::string& l) { add(l); })) {}
-    ~ConsoleLines() { runtime::removeConsoleHook(hook_); }
-    bool has(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    int count(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& l : lines_) n += l.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    void add(const std::string& l) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(l);
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    runtime::ConsoleHookId hook_;
-};
+using testsupport::ConsoleLines;
 
 class BootFixture : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "runtime/Files.h"
 #include "runtime/Settings.h"
 #include "runtime/SharedObject.h"
+#include "support/ConsoleLines.h"
 #include "support/Frames.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
@@ -26,26 +27,7 @@ using dressup::Tracker;
 
 namespace {
 
-class ConsoleLines {
-public:
-    ConsoleLines() : hook_(runtime::addConsoleHook([this](const std::string& l) { add(l); })) {}
-    ~ConsoleLines() { runtime::removeConsoleHook(hook_); }
-    bool has(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    void add(const std::string& l) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(l);
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    runtime::ConsoleHookId hook_;
-};
+using testsupport::ConsoleLines;
 
 // ---- page views -------------------------------------------------------------------------------------
 

@@ -34,6 +34,7 @@
 #include "runtime/NavigateToURL.h"
 #include "runtime/Settings.h"
 #include "runtime/Timers.h"
+#include "support/ConsoleLines.h"
 #include "support/Frames.h"
 #include "support/PublishingState.h"
 #include "support/TempDir.h"
@@ -45,31 +46,7 @@ namespace pubtest {
 
 using runtime::Ref;
 
-class ConsoleLines {
-public:
-    ConsoleLines() : hook_(runtime::addConsoleHook([this](const std::string& l) { add(l); })) {}
-    ~ConsoleLines() { runtime::removeConsoleHook(hook_); }
-    int count(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& l : lines_) n += l.find(text) != std::string::npos;
-        return n;
-    }
-    bool has(const std::string& text) const { return count(text) > 0; }
-    std::vector<std::string> all() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    void add(const std::string& l) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(l);
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    runtime::ConsoleHookId hook_;
-};
+using testsupport::ConsoleLines;
 
 inline std::shared_ptr<const runtime::Bytes> pngBytes(int w, int h, std::uint32_t argb) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, argb);

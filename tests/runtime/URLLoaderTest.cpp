@@ -11,6 +11,7 @@
 #include "runtime/Application.h"
 #include "runtime/Clock.h"
 #include "runtime/Files.h"
+#include "support/Deflate.h"
 #include "support/TestServer.h"
 
 using runtime::ErrorEvent;
@@ -202,30 +203,12 @@ TEST(URLLoaderHttp, ClosingAStalledTransferFreesIt) {
     EXPECT_TRUE(r.events.empty());
 }
 
-namespace {
-
-// `size` zero bytes, gzip-compressed (a few KB on the wire).
-std::string gzipOfZeros(std::size_t size) {
-    const std::string plain(size, '\0');
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, plain.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = static_cast<uInt>(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    return packed;
-}
-
-}  // namespace
-
 // The maximum counts decoded bytes: a small compressed answer that unpacks past it ends the transfer.
 TEST(URLLoaderHttp, EachRequestsMaximumAppliesToTheDecodedAnswer) {
     TestServer server;
-    const std::string bomb = gzipOfZeros(8u << 20);
+    // 8 MB of zero bytes, a few KB on the wire.
+    const std::string bomb = testsupport::deflated(std::string(8u << 20, '\0'),
+                                                   testsupport::DeflateFormat::Gzip, Z_BEST_COMPRESSION);
     ASSERT_LT(bomb.size(), 64u * 1024);
     std::atomic<int> served{0};
     server.server().Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/Deflate.h"
 #include "support/ZipMaker.h"
 
 using runtime::ZipArchive;
@@ -89,24 +90,11 @@ void put32(runtime::Bytes& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-std::string rawDeflate(const std::string& plain) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, plain.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = static_cast<uInt>(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    return packed;
-}
-
 runtime::Bytes streamedZip(const std::vector<StreamedEntry>& entries) {
     runtime::Bytes out, central;
     for (const auto& e : entries) {
-        const std::string data = e.deflate ? rawDeflate(e.content) : e.content;
+        const std::string data =
+            e.deflate ? testsupport::deflated(e.content, testsupport::DeflateFormat::Raw) : e.content;
         const auto crc = static_cast<std::uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(e.content.data()), static_cast<uInt>(e.content.size())));
         const auto offset = static_cast<std::uint32_t>(out.size());
