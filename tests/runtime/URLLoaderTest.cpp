@@ -64,6 +64,22 @@ protected:
 
 }  // namespace
 
+// Inserted values cannot change an address: everything but the unreserved characters (and what the caller
+// keeps) is escaped, bytes beyond ASCII included.
+TEST(PercentEncoding, KeepsOnlyUnreservedCharactersAndWhatTheCallerKeeps) {
+    const struct {
+        std::string value, keep, encoded;
+    } cases[] = {
+        {"a b/c?d#e%&=+", "", "a%20b%2Fc%3Fd%23e%25%26%3D%2B"},
+        {"levels/a b/1.qdr", "/", "levels/a%20b/1.qdr"},
+        {"AZaz09-._~", "", "AZaz09-._~"},
+        {"\xC3\xA9\n", "", "%C3%A9%0A"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runtime::percentEncode(c.value, c.keep), c.encoded) << c.value;
+    EXPECT_EQ(runtime::encodeForm({{"a b", "x&y"}, {"n", ""}}), "a%20b=x%26y&n=");
+}
+
 TEST_F(URLLoaderFiles, ReadsAFileOfTheApplicationFolderAsBytesOrText) {
     Recorder bytes, text;
     text.loader->dataFormat = runtime::URLLoaderDataFormat::TEXT;
