@@ -60,35 +60,38 @@ ImageResult decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& li
     return r;
 }
 
+// An error longjmps back to the setjmp of `jump` with the text in `message`; trace messages (level 0 and
+// up) stay silent and the first warning (level -1) is kept in `warning` for the caller.
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     char warning[JMSG_LENGTH_MAX];
+
+    /// Readies the manager and returns what the codec's `err` field takes.
+    jpeg_error_mgr* install() {
+        jpeg_std_error(&base);
+        base.error_exit = [](j_common_ptr info) {
+            auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+            info->err->format_message(info, mgr->message);
+            std::longjmp(mgr->jump, 1);
+        };
+        base.emit_message = [](j_common_ptr info, int level) {
+            auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+            if (level < 0 && mgr->warning[0] == 0) info->err->format_message(info, mgr->warning);
+        };
+        message[0] = 0;
+        warning[0] = 0;
+        return &base;
+    }
 };
-
-void jpegErrorExit(j_common_ptr info) {
-    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
-    info->err->format_message(info, mgr->message);
-    std::longjmp(mgr->jump, 1);
-}
-
-// Trace messages (level 0 and up) stay silent; the first warning (level -1) is kept for the caller.
-void jpegKeepWarning(j_common_ptr info, int level) {
-    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
-    if (level < 0 && mgr->warning[0] == 0) info->err->format_message(info, mgr->warning);
-}
 
 // Kept free of C++ objects with destructors between setjmp and longjmp: the caller owns the buffers.
 bool decodeJpegInto(std::span<const std::uint8_t> bytes, const ImageLimits& limits, DecodedImage& out,
                     std::string& error, std::string& warning) {
     jpeg_decompress_struct info;
     JpegErrorManager err;
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = jpegErrorExit;
-    err.base.emit_message = jpegKeepWarning;
-    err.message[0] = 0;
-    err.warning[0] = 0;
+    info.err = err.install();
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         error = std::string("broken JPEG: ") + err.message;
@@ -250,11 +253,7 @@ bool encodeJpegInto(const std::uint32_t* pixels, int width, int height, int qual
                     std::vector<std::uint8_t>& out) {
     jpeg_compress_struct info;
     JpegErrorManager err;
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = jpegErrorExit;
-    err.base.emit_message = jpegKeepWarning;
-    err.message[0] = 0;
-    err.warning[0] = 0;
+    info.err = err.install();
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     if (setjmp(err.jump)) {
