@@ -158,8 +158,6 @@ AdManager::AdManager(std::string id) : ad_id(std::move(id)) {
 
 AdManager::~AdManager() {
     runtime::clearTimer(bannerTimer_);
-    for (auto& [network, id] : networkListeners_) network->removeEventListener(id);
-    if (listeningStage_) listeningStage_->removeEventListener(showAdListener_);
     if (instance == this) instance = nullptr;
 }
 
@@ -167,8 +165,7 @@ void AdManager::onAddedToStage() {
     if (started_) return;
     started_ = true;
     if (engine::Stage* s = stage()) {
-        listeningStage_ = Ref<engine::DisplayObject>(s);
-        showAdListener_ = s->addEventListener(SHOW_AD, [](runtime::Event& e) {
+        showAdListener_ = runtime::listenScoped(*s, SHOW_AD, [](runtime::Event& e) {
             const std::string text = e.dataAs<std::string>();
             if (text.empty()) {
                 showAD();
@@ -220,8 +217,7 @@ void AdManager::applyConfig(const nlohmann::json& feed) {
 
 void AdManager::subscribe(runtime::EventDispatcher* network, const char* type,
                           std::function<void(runtime::Event&)> fn) {
-    networkListeners_.emplace_back(Ref<runtime::EventDispatcher>(network),
-                                   network->addEventListener(type, std::move(fn)));
+    networkListeners_.push_back(runtime::listenScoped(*network, type, std::move(fn)));
 }
 
 void AdManager::setupNetwork(const std::string& network) {

@@ -135,9 +135,8 @@ private:
                    std::function<void(runtime::Event&)> fn);
 
     runtime::TimerId bannerTimer_ = 0;
-    runtime::ListenerId showAdListener_ = 0;
-    Ref<engine::DisplayObject> listeningStage_;
-    std::vector<std::pair<Ref<runtime::EventDispatcher>, runtime::ListenerId>> networkListeners_;
+    runtime::ScopedListener showAdListener_;  // on the stage
+    std::vector<runtime::ScopedListener> networkListeners_;
     bool started_ = false;
 };
 

@@ -17,7 +17,7 @@ namespace {
 struct FrameState {
     Ref<CrossPromotionWindow> window;
     Ref<engine::NativeStage> stage;
-    runtime::ListenerId showListener = 0;
+    runtime::ScopedListener showListener;
 };
 FrameState& frameState() {
     static FrameState state;
@@ -56,8 +56,7 @@ Ref<AdManager> attachToFrame(engine::DisplayObjectContainer& frame, engine::Nati
     auto manager = AdManager::create(GameInfo::managedID(), GameInfo::AD_provider);
     frame.addChild(manager);
     AdManager::disableBanner();
-    if (s.showListener) nativeStage.removeEventListener(s.showListener);
-    s.showListener = nativeStage.addEventListener(AdManager::SHOW_CROSS_PROMOTION, [](runtime::Event&) {
+    s.showListener = runtime::listenScoped(nativeStage, AdManager::SHOW_CROSS_PROMOTION, [](runtime::Event&) {
         FrameState& st = frameState();
         if (!st.window || !st.stage) return;
         st.stage->addChild(st.window);
@@ -74,7 +73,7 @@ CrossPromotionWindow* promotionWindow() {
 
 void resetFrameForTests() {
     FrameState& s = frameState();
-    if (s.stage && s.showListener) s.stage->removeEventListener(s.showListener);
+    s.showListener.reset();
     if (s.window) s.window->removeFromParent();
     s = FrameState{};
     setPublishingStage(nullptr);

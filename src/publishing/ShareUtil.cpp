@@ -172,10 +172,9 @@ void SocialShareAgent::subscribe() {
     auto& ext = runtime::extensions().socialShare;
     using E = runtime::SocialShareEvent;
     auto on = [this, &ext](const char* type, std::function<void(E&)> fn) {
-        listeners_.emplace_back(Ref<runtime::EventDispatcher>(ext.get()),
-                                ext->addEventListener(type, [fn](runtime::Event& e) {
-                                    if (auto* s = dynamic_cast<E*>(&e)) fn(*s);
-                                }));
+        listeners_.push_back(runtime::listenScoped(*ext, type, [fn](runtime::Event& e) {
+            if (auto* s = dynamic_cast<E*>(&e)) fn(*s);
+        }));
     };
     on(E::LOGIN_CANCELLED, [this](E&) { log("Canceled facebook login."); });
     on(E::LOGIN_FAILED, [this](E& e) {
@@ -232,9 +231,8 @@ void SocialShareAgent::postPhotoFacebook(const std::string& message, Ref<engine:
         pendingPhoto_ = bitmap->clone();
         if (!loginSubscribed_) {
             loginSubscribed_ = true;
-            listeners_.emplace_back(
-                Ref<runtime::EventDispatcher>(ext.get()),
-                ext->addEventListener(runtime::SocialShareEvent::LOGGED_IN, [this](runtime::Event&) {
+            listeners_.push_back(
+                runtime::listenScoped(*ext, runtime::SocialShareEvent::LOGGED_IN, [this](runtime::Event&) {
                     // The pending photo is posted once, however many logins were started for it.
                     if (Ref<engine::BitmapData> photo = std::move(pendingPhoto_))
                         postPhotoFacebook(pendingMessage_, photo, pendingCallback_);
@@ -249,7 +247,6 @@ void SocialShareAgent::postPhotoFacebook(const std::string& message, Ref<engine:
 }
 
 void SocialShareAgent::resetForTests() {
-    for (auto& [d, id] : listeners_) d->removeEventListener(id);
     listeners_.clear();
     pendingPhoto_.reset();
     pendingMessage_.clear();

@@ -75,7 +75,7 @@ private:
     std::string pendingMessage_;
     Callback pendingCallback_;
     bool loginSubscribed_ = false;
-    std::vector<std::pair<Ref<runtime::EventDispatcher>, runtime::ListenerId>> listeners_;
+    std::vector<runtime::ScopedListener> listeners_;
 };
 
 }  // namespace dressup
