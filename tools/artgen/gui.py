@@ -12,8 +12,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gui_kit import (CORAL, CREAM, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, card, circle, darker, ellipse,
-                     f, group, lighter, path, pill_button, poly, rect, round_button, rounded_star, star, text)
+from gui_kit import (CORAL, CREAM, GOLD, INK, LILAC, MINT, ROSE, SKY, WHITE, Svg, caption_width, card, circle,
+                     darker, ellipse, f, group, lighter, path, pill_button, poly, rect, round_button, rounded_star,
+                     star, text, translation_tables)
 import gui_icons as icon
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -30,12 +31,19 @@ SHARE_CN_AT = [895, 352]
 sizes = {}
 
 
-def picture(name, w, h):
-    """Decorator: registers a drawing function as the picture NAME of w x h units."""
+def picture(name, w, h, per_language=False):
+    """Decorator: registers a drawing function as the picture NAME of w x h units. per_language: the function
+    also draws each language twin itself, called as fn(svg, code, table) (fn(svg) for the Chinese picture)."""
     def wrap(fn):
         svg = Svg(w, h, SCALE)
         fn(svg)
-        svg.save(os.path.join(PICTURES, name + ".svg"))
+        twins = None
+        if per_language:
+            twins = {}
+            for code, table in translation_tables().items():
+                twins[code] = Svg(w, h, SCALE)
+                fn(twins[code], code, table)
+        svg.save(os.path.join(PICTURES, name + ".svg"), twins)
         sizes[name] = (w, h)
         return fn
     return wrap
@@ -336,8 +344,16 @@ def _tips(s):
 
 # Show screen ----------------------------------------------------------------------------------------------------
 
-@picture("img_photoFrame", 392, 644)
-def _photo_frame(s):
+# The photo's caption runs under the picture. Outside Chinese the show screen puts the maker's logo over the
+# frame's lower left corner (at half size, ending about here in frame units): there the caption is centred in
+# the room right of it.
+PHOTO_CAPTION = "♥ 今日时尚大片 ♥"
+PHOTO_LOGO_RIGHT = 142
+PHOTO_WINDOW_RIGHT = 378
+
+
+@picture("img_photoFrame", 392, 644, per_language=True)
+def _photo_frame(s, code=None, table=None):
     outer = rrect_path(0, 0, 392, 640, 10)
     window = "M14 12 H378 V609 H14 Z"
     s.add(path(rrect_path(4, 6, 388, 638, 10) + " " + window, fill="#3A2038", opacity=0.22,
@@ -345,18 +361,31 @@ def _photo_frame(s):
     s.add(path(outer + " " + window, fill=WHITE, extra='fill-rule="evenodd"'))
     s.add(path(outer, fill="none", stroke="#E9DCE3", sw=1.5))
     s.add(rect(14, 12, 364, 597, 0, fill="none", stroke="#E9DCE3", sw=1))
-    s.add(text(196, 630, "♥ 今日时尚大片 ♥", 15, ROSE))
+    if table is None:
+        s.add(text(196, 630, PHOTO_CAPTION, 15, ROSE))
+    else:
+        words = table[PHOTO_CAPTION]
+        room = PHOTO_WINDOW_RIGHT - PHOTO_LOGO_RIGHT - 8
+        size = 15 * min(1.0, room / caption_width(words, 15))
+        s.add(text((PHOTO_LOGO_RIGHT + PHOTO_WINDOW_RIGHT) / 2, 630, words, size, ROSE))
     for x, rot in ((28, -32), (364, 32)):
         s.add(group([rect(-32, -10, 64, 20, 2, fill=CORAL, opacity=0.75),
                      rect(-32, -4, 64, 3, 0, fill=WHITE, opacity=0.5)],
                     transform="translate(%s 14) rotate(%s)" % (f(x), f(rot))))
 
 
+# Where an action button's caption sits right of its icon (x, width, height from the top): the save button's
+# label field, and the middle of that box for a caption drawn into the picture.
+ACTION_CAPTION = (44, 70, 56)
+
+
 def action(s, colour, draw_icon, caption=None):
     s.add(pill_button(s, 0, 0, 120, 60, colour, r=22))
     s.add(draw_icon)
     if caption:
-        s.add(text(74, 39, caption, 22, WHITE, stroke=darker(colour, 0.3), sw=3))
+        x, w, h = ACTION_CAPTION
+        # The baseline lies about a third of the type size below the middle of the letters.
+        s.add(text(x + w / 2, h / 2 + 22 * 0.36, caption, 22, WHITE, stroke=darker(colour, 0.3), sw=3))
 
 
 @picture("img_btn_save", 120, 60)
@@ -553,7 +582,8 @@ def spr_game():
         image("", "img_photoFrame", 44, 0),
         sprite("contentPlaceHolder", 58, 12, []),
         sprite("saveButton", 44, 656, [image("", "img_btn_save"),
-                                       label("labelField", "保存", 44, 0, 70, 56, 22, WHITE)]),
+                                       label("labelField", "保存", ACTION_CAPTION[0], 0,
+                                                             *ACTION_CAPTION[1:], 22, WHITE)]),
         button("shareButton", 180, 656, SHARE_PICTURE),
         sprite("moreGamesButton", 316, 656, [image("", "img_btn_more"),
                                              label("labelField", "更多游戏", 40, 0, 78, 56, 18, WHITE)]),
@@ -639,7 +669,7 @@ def spr_closet():
             button("deleteButton", 84, -8, "img_btn_delete"),
         ]))
     children.append(sprite("pasteButton", 70, 570, [image("", "img_btn_copy"),
-                                                    label("labelField", "粘贴搭配码", 0, 0, 120, 44, 18, WHITE)]))
+                                                    label("labelField", "粘贴搭配码", 12, 0, 96, 44, 18, WHITE)]))
     children.append(sprite("closeButton", 290, 570, [image("", "img_btn_copy"),
                                                     label("labelField", "关闭", 0, 0, 120, 44, 18, WHITE)]))
     return {"type": "sprite", "children": children}
