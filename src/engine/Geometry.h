@@ -29,6 +29,11 @@ struct Rectangle {
         if (r <= l || b <= t) return {};
         return {l, t, r - l, b - t};
     }
+    /// The smallest rectangle holding both.
+    Rectangle unionWith(const Rectangle& o) const {
+        const float l = std::min(x, o.x), t = std::min(y, o.y);
+        return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
+    }
     friend bool operator==(const Rectangle&, const Rectangle&) = default;
 };
 

@@ -43,8 +43,7 @@ engine::Rectangle LayoutGroup::getBounds(const engine::DisplayObject* targetSpac
         getTransformationMatrix(targetSpace).transformBounds({0, 0, width_, height_});
     if (numChildren() == 0) return own;
     const engine::Rectangle kids = Sprite::getBounds(targetSpace);
-    const float l = std::min(own.x, kids.x), t = std::min(own.y, kids.y);
-    return {l, t, std::max(own.right(), kids.right()) - l, std::max(own.bottom(), kids.bottom()) - t};
+    return own.unionWith(kids);
 }
 
 void LayoutGroup::render(engine::Painter& painter) {

@@ -22,13 +22,8 @@ void placeDialog(engine::DisplayObject& dialog, engine::DisplayObject* backdrop,
         if (child == backdrop) continue;
         const engine::Rectangle b = child->getBounds(&dialog);
         if (b.width <= 0 || b.height <= 0) continue;
-        if (!any) {
-            card = b;
-            any = true;
-            continue;
-        }
-        const float l = std::min(card.x, b.x), t = std::min(card.y, b.y);
-        card = {l, t, std::max(card.right(), b.right()) - l, std::max(card.bottom(), b.bottom()) - t};
+        card = any ? card.unionWith(b) : b;
+        any = true;
     }
     if (!any) return;
     const float width = stage->stageWidth(), height = stage->stageHeight();

@@ -108,12 +108,7 @@ void ClosetPanel::fitStage() {
         engine::DisplayObject* child = getChildAt(i);
         if (child == backdrop) continue;
         const engine::Rectangle b = child->getBounds(this);
-        if (first) {
-            card = b;
-        } else {
-            const float l = std::min(card.left(), b.left()), t = std::min(card.top(), b.top());
-            card = {l, t, std::max(card.right(), b.right()) - l, std::max(card.bottom(), b.bottom()) - t};
-        }
+        card = first ? b : card.unionWith(b);
         first = false;
     }
     if (first || card.width <= 0 || card.height <= 0) return;

@@ -219,13 +219,8 @@ engine::Rectangle ShowScreen::contentBounds() const {
         if (child == backdrop_.get() || !child->visible()) continue;
         const engine::Rectangle b = child->getBounds(this);
         if (b.width <= 0 || b.height <= 0) continue;
-        if (!any) {
-            all = b;
-            any = true;
-            continue;
-        }
-        const float l = std::min(all.x, b.x), t = std::min(all.y, b.y);
-        all = {l, t, std::max(all.right(), b.right()) - l, std::max(all.bottom(), b.bottom()) - t};
+        all = any ? all.unionWith(b) : b;
+        any = true;
     }
     return all;
 }
