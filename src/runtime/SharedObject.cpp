@@ -15,6 +15,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* FORMAT = "dressup-store";
+/// Beside a store file: the last broken file the store replaced.
+constexpr const char* BROKEN_SUFFIX = ".broken";
 
 std::map<std::string, Ref<SharedObject>>& cache() {
     static std::map<std::string, Ref<SharedObject>> stores;
@@ -46,21 +48,32 @@ std::optional<SharedObject::Value> fromJson(const Json& j) {
     return std::nullopt;
 }
 
-// The values of a store file; nullopt when it is not a store.
-std::optional<std::map<std::string, SharedObject::Value>> parseStore(const std::vector<std::uint8_t>& bytes,
-                                                                     const std::string& name) {
+// A store file's content: the values this version reads, and the ones it does not (written by a newer
+// version), which are written back as they were so that nothing of them is lost.
+struct StoreContent {
+    std::map<std::string, SharedObject::Value> values;
+    Json unread = Json::object();
+};
+
+// The content of a store file; nullopt when it is not a store.
+std::optional<StoreContent> parseStore(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                       bool logUnread) {
     Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("format") || !doc["format"].is_string() ||
         doc["format"] != FORMAT || !doc.contains("values") || !doc["values"].is_object())
         return std::nullopt;
-    std::map<std::string, SharedObject::Value> values;
+    StoreContent content;
     for (const auto& [key, value] : doc["values"].items()) {
-        if (auto v = fromJson(value))
-            values[key] = std::move(*v);
-        else
-            console("RUNTIME: local store \"" + name + "\": value of \"" + key + "\" ignored");
+        if (auto v = fromJson(value)) {
+            content.values[key] = std::move(*v);
+        } else {
+            content.unread[key] = value;
+            if (logUnread)
+                console("RUNTIME: local store \"" + name + "\": value of \"" + key +
+                        "\" is of a kind this version does not read; it is kept in the file");
+        }
     }
-    return values;
+    return content;
 }
 
 void removeStaleTemporariesOnce() {
@@ -152,12 +165,13 @@ void SharedObject::load() {
                 "), treated as empty; its file is kept");
         return;
     }
-    auto values = parseStore(file.bytes, name_);
-    if (!values) {
-        console("RUNTIME: local store \"" + name_ + "\" is broken, treated as empty");
+    auto content = parseStore(file.bytes, name_, true);
+    if (!content) {
+        console("RUNTIME: local store \"" + name_ + "\" is broken, treated as empty; its file is kept as " +
+                fileName(name_) + BROKEN_SUFFIX + " when the store is next written");
         return;
     }
-    data_ = std::move(*values);
+    data_ = std::move(content->values);
     synced_ = data_;
 }
 
@@ -187,10 +201,21 @@ FileError SharedObject::write(const std::function<void(SharedObject&)>* change) 
     if (!lock.held()) return notWritten(lock.error(), describe(lock.error()));
 
     std::map<std::string, Value> current;
+    Json unread = Json::object();
     ReadResult onDisk = Files::readStorage(file);
     if (onDisk.ok()) {
-        // A broken file is replaced, as at first use.
-        current = parseStore(onDisk.bytes, name_).value_or(std::map<std::string, Value>{});
+        if (auto content = parseStore(onDisk.bytes, name_, false)) {
+            current = std::move(content->values);
+            unread = std::move(content->unread);
+        } else {
+            // A broken file is replaced, as at first use, once a copy of it is kept for whoever can mend it.
+            const FileError kept = Files::writeStorageAtomic(file + BROKEN_SUFFIX, onDisk.bytes);
+            if (kept != FileError::None)
+                return notWritten(kept,
+                                  std::string("its broken file could not be kept aside: ") + describe(kept));
+            console("RUNTIME: local store \"" + name_ + "\" was broken; its file is kept as " + file +
+                    BROKEN_SUFFIX);
+        }
     } else if (onDisk.error != FileError::NotFound) {
         return notWritten(onDisk.error, std::string("its file could not be read: ") + describe(onDisk.error));
     }
@@ -210,6 +235,8 @@ FileError SharedObject::write(const std::function<void(SharedObject&)>* change) 
 
     Json values = Json::object();
     for (const auto& [key, value] : data_) values[key] = toJson(value);
+    for (const auto& [key, value] : unread.items())
+        if (!data_.count(key)) values[key] = value;
     Json doc{{"format", FORMAT}, {"version", 1}, {"values", values}};
     std::string text = doc.dump(1, ' ', false, Json::error_handler_t::replace);
     FileError error =

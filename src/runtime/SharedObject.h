@@ -1,7 +1,9 @@
 // Local stores: named records of values (flag, integer, number, text) kept in the private storage folder
 // ("stores/NAME.json"). flush() replaces the file atomically, so a crash leaves the old or the new store; a
-// store whose file is missing or broken is treated as empty and logged. A store whose file exists but could
-// not be read (an input/output error, no permission) is empty too, but never written over that file.
+// store whose file is missing or broken is treated as empty and logged, and a broken file is copied to
+// "stores/NAME.json.broken" before the store first replaces it. Values of a kind this version does not read
+// (a newer version's) are left out of the store but written back unchanged. A store whose file exists but
+// could not be read (an input/output error, no permission) is empty too, but never written over that file.
 //
 // Several processes may share one storage folder. Every write holds the store's lock file
 // ("stores/NAME.json.lock") and re-reads the file under it: flush() writes what this process changed since

@@ -104,6 +104,67 @@ TEST_F(SharedObjectTest, BrokenOrUnreadableStoreIsEmptyAndLogged) {
     EXPECT_EQ(reread("t")->getInt("v"), 1);  // the file itself was never touched
 }
 
+// A broken store (cut short by a full disk, mangled by a sync tool) is replaced by the next write, but not
+// lost: its bytes are kept beside it, and a later breakage keeps its own copy in their place.
+TEST_F(SharedObjectTest, BrokenStoreFileIsKeptAsideWhenReplaced) {
+    const std::string cut = "{\"format\":\"dressup-store\",\"values\":{\"saved/level3/0\":\"{\\\"ver";
+    auto bytes = [](const std::string& text) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    ASSERT_EQ(Files::writeStorage(SharedObject::fileName("s"), bytes(cut)), FileError::None);
+    auto so = reread("s");
+    EXPECT_TRUE(so->data().empty());
+    so->set("v", 1);
+    ASSERT_EQ(so->flush(), FileError::None);
+    EXPECT_TRUE(logged("local store \"s\" was broken; its file is kept as stores/s.json.broken"));
+    const auto kept = Files::readStorage("stores/s.json.broken");
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(std::string(kept.bytes.begin(), kept.bytes.end()), cut);
+    EXPECT_EQ(reread("s")->getInt("v"), 1);
+
+    ASSERT_EQ(Files::writeStorage(SharedObject::fileName("s"), bytes("[]")), FileError::None);
+    ASSERT_EQ(reread("s")->update([](SharedObject& store) { store.set("w", 2); }), FileError::None);
+    const auto second = Files::readStorage("stores/s.json.broken");
+    EXPECT_EQ(std::string(second.bytes.begin(), second.bytes.end()), "[]");
+
+    // With no room for the copy, the broken file stays as it is.
+    ASSERT_EQ(Files::writeStorage(SharedObject::fileName("s"), bytes(cut)), FileError::None);
+    Files::addFault({FileFault::Write, "s.json.broken", FileError::DiskFull, 0, 1});
+    so = reread("s");
+    so->set("v", 3);
+    EXPECT_EQ(so->flush(), FileError::DiskFull);
+    const auto untouched = Files::readStorage(SharedObject::fileName("s"));
+    EXPECT_EQ(std::string(untouched.bytes.begin(), untouched.bytes.end()), cut);
+}
+
+// A newer version may keep values of kinds this one does not read; they are left out of the store but
+// written back as they were, by flushes and updates alike.
+TEST_F(SharedObjectTest, ValuesOfAnUnknownKindAreWrittenBackUnchanged) {
+    const std::string newer =
+        R"({"format":"dressup-store","version":2,"values":{"n":1,"slots":[1,{"a":"b"}],"when":{"date":"x"}}})";
+    ASSERT_EQ(Files::writeStorage(SharedObject::fileName("s"),
+                                  {reinterpret_cast<const std::uint8_t*>(newer.data()), newer.size()}),
+              FileError::None);
+    auto so = reread("s");
+    EXPECT_EQ(so->data().size(), 1u);
+    EXPECT_TRUE(logged("value of \"slots\" is of a kind this version does not read; it is kept in the file"));
+    so->set("n", 2);
+    ASSERT_EQ(so->flush(), FileError::None);
+    ASSERT_EQ(so->update([](SharedObject& store) { store.set("m", 5); }), FileError::None);
+    // A key this version sets takes the place of the value it could not read.
+    ASSERT_EQ(so->update([](SharedObject& store) { store.set("when", "now"); }), FileError::None);
+
+    const auto file = Files::readStorage(SharedObject::fileName("s"));
+    const std::string text(file.bytes.begin(), file.bytes.end());
+    EXPECT_NE(text.find(R"("slots": [)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("a": "b")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("date"), std::string::npos) << text;
+    auto back = reread("s");
+    EXPECT_EQ(back->getInt("n"), 2);
+    EXPECT_EQ(back->getInt("m"), 5);
+    EXPECT_EQ(back->getString("when"), "now");
+}
+
 TEST_F(SharedObjectTest, FullDiskOnFlushKeepsTheOldStore) {
     auto so = SharedObject::getLocal("vask.qd");
     so->set("first", false);
