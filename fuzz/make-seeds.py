@@ -155,3 +155,7 @@ put("local_store", "store.json", json.dumps(store))
 put("local_store", "wrong-format.json", '{"format":"other","values":{}}')
 put("local_store", "values-array.json", '{"format":"dressup-store","values":[]}')
 put("local_store", "truncated.json", json.dumps(store)[:40])
+
+# Kept as files rather than written here: the WebP pictures of corpus/webp and the WebP atlas of
+# corpus/level_bundle/webp-atlas.qdr (written once with libwebp: lossless and lossy, with and without alpha,
+# one cut in half), and the hand-made cases of corpus/outfit_code, outfit_json and line_breaking.
