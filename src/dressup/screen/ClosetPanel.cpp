@@ -82,6 +82,8 @@ void ClosetPanel::setUp() {
     closeButton->on<TouchEvent>(TouchEvent::TOUCH, [this, closer](TouchEvent& e) {
         if (e.getTouch(closer, TouchPhase::Began)) close();
     });
+    // A window resized or a device turned while the wardrobe is open fits it to the new stage.
+    addEventListener(engine::Stage::STAGE_RESIZE, [this](runtime::Event&) { fitStage(); });
 }
 
 engine::Sprite* ClosetPanel::slot(int index) const {

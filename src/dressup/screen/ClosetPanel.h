@@ -48,7 +48,8 @@ protected:
 private:
     static constexpr const char* BACKDROP = "closeButton2";
     static constexpr float MARGIN = 8;
-    /// Scales the card down to fit a short stage and centres it; the backdrop covers the whole stage.
+    /// Scales the card down to fit a short stage and centres it; the backdrop covers the whole stage. On
+    /// opening and on every resize of the stage.
     void fitStage();
     void refresh();
     void onPaste();

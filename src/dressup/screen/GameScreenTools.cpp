@@ -104,7 +104,8 @@ void GameScreen::placeTools() {
     const float totalH = static_cast<float>(rows) * (h + gap) - gap;
     tools_->setPosition(stageW - TOOLS_RIGHT_MARGIN - totalW, trayTop - totalH);
     setChildIndex(tools_.get(), numChildren() - 1);
-    // Above the level's controls, but still beneath an open how-to-play dialog.
+    // Above the level's controls, but still beneath an open wardrobe or how-to-play dialog.
+    if (closet_ && closet_->parent() == this) setChildIndex(closet_.get(), numChildren() - 1);
     if (HowToPlay::instance && HowToPlay::instance->parent() == this)
         setChildIndex(HowToPlay::instance.get(), numChildren() - 1);
 }
