@@ -62,6 +62,11 @@ std::optional<Outfit> OutfitStore::saved(const std::string& level, int slot) {
     return read(savedKey(level, slot));
 }
 
+bool OutfitStore::holds(const std::string& level, int slot) {
+    if (level.empty() || !validSlot(slot)) return false;
+    return runtime::SharedObject::getLocal(STORE)->has(savedKey(level, slot));
+}
+
 std::string OutfitStore::thumbnailPath(const std::string& level, int slot) {
     return "outfits/" + level + "/slot" + std::to_string(slot) + ".png";
 }

@@ -28,8 +28,12 @@ public:
     /// Forgets the kept outfit (the player pressed reset).
     static void forget(const std::string& level);
 
-    /// A saved outfit of a slot 0 .. SLOTS - 1.
+    /// A saved outfit of a slot 0 .. SLOTS - 1; nothing when the slot is empty or its outfit cannot be read
+    /// (logged).
     static std::optional<Outfit> saved(const std::string& level, int slot);
+    /// Whether the slot holds an outfit, readable or not (one a newer version saved, one that was spoilt):
+    /// such a slot is not free to save into.
+    static bool holds(const std::string& level, int slot);
     /// Saves an outfit and its thumbnail (PNG bytes; none: no thumbnail). False when the store or the
     /// picture could not be written (logged); the slot then keeps what it held.
     static bool save(const std::string& level, int slot, const Outfit& outfit,

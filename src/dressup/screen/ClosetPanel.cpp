@@ -136,7 +136,7 @@ void ClosetPanel::refresh() {
     if (!screen_) return;
     for (int i = 0; i < SLOTS; ++i) {
         engine::Sprite& slot = *slots_[std::size_t(i)];
-        const bool filled = OutfitStore::saved(screen_->levelId, i).has_value();
+        const bool filled = OutfitStore::holds(screen_->levelId, i);
         if (auto* empty = slot.getChildByName("empty")) empty->setVisible(!filled);
         if (auto* remove = slot.getChildByName("deleteButton")) remove->setVisible(filled);
         auto* holder = dynamic_cast<engine::Sprite*>(slot.getChildByName("thumbnail"));
@@ -173,6 +173,11 @@ void ClosetPanel::tapSlot(int index) {
         screen_->showNotice(i18n("换上了搭配"));
         return;
     }
+    // An outfit this version cannot read stays until the player deletes it.
+    if (OutfitStore::holds(level, index)) {
+        screen_->showNotice(i18n("这套搭配打不开"));
+        return;
+    }
     const bool ok = OutfitStore::save(level, index, screen_->currentOutfit(),
                                       thumbnailOf(*screen_->model, THUMB_W, THUMB_H));
     screen_->showNotice(i18n(ok ? "搭配已保存" : "保存失败"));
@@ -180,7 +185,7 @@ void ClosetPanel::tapSlot(int index) {
 }
 
 void ClosetPanel::deleteSlot(int index) {
-    if (!screen_ || !OutfitStore::saved(screen_->levelId, index)) return;
+    if (!screen_ || !OutfitStore::holds(screen_->levelId, index)) return;
     Ref<ClosetPanel> keep(this);
     CustomAlert::show("删除这套搭配？", "删除", [keep, index](CustomAlert&) {
         if (keep->isDisposed() || !keep->screen_) return;

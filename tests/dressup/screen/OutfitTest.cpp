@@ -13,6 +13,7 @@
 #include "publishing/ShareUtil.h"
 #include "runtime/Clipboard.h"
 #include "runtime/Random.h"
+#include "system/Locale.h"
 
 namespace {
 
@@ -290,6 +291,44 @@ TEST_F(OutfitTest, TheClosetSavesRestoresExactlyAndDeletesAfterConfirming) {
     EXPECT_FALSE(dressup::OutfitStore::saved(screentest::LEVEL, 1));
     EXPECT_FALSE(runtime::Files::readStorage(dressup::OutfitStore::thumbnailPath(screentest::LEVEL, 1)).ok());
     EXPECT_FALSE(closet.slot(1)->getChildByName("deleteButton")->visible());
+    alert->dispose();
+}
+
+// A saved outfit this version cannot read (a newer version's, a spoilt one) keeps its slot: the slot shows as
+// taken, a tap says it cannot be opened and saves nothing over it, and only deleting it frees the slot.
+TEST_F(OutfitTest, AnUnreadableSavedOutfitKeepsItsSlotUntilDeleted) {
+    levelId = screentest::LEVEL;
+    host();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto alert = dressup::make<dressup::CustomAlert>(
+        dressup::SkinSource(dressup::GuiLibrary::create("spr_AlertAsset")));
+    const std::string key = std::string("saved/") + screentest::LEVEL + "/2";
+    const std::string newer = R"({"version":2,"items":[{"name":"x","colour":0,"pattern":"dots"}]})";
+    auto store = runtime::SharedObject::getLocal(dressup::OutfitStore::STORE);
+    store->set(key, newer);
+    ASSERT_EQ(store->flush(), runtime::FileError::None);
+    tapIcon(2, 3);
+    const Outfit worn = outfit();
+
+    openCloset();
+    dressup::ClosetPanel& closet = *screen->closet();
+    EXPECT_TRUE(closet.slot(2)->getChildByName("deleteButton")->visible());
+    EXPECT_FALSE(closet.slot(2)->getChildByName("empty")->visible());
+    tapOn(*closet.slot(2));
+    settle();
+    EXPECT_EQ(screen->notice(), dressup::i18n("这套搭配打不开"));
+    EXPECT_EQ(outfit(), worn);
+    runtime::SharedObject::forgetAll();
+    EXPECT_EQ(runtime::SharedObject::getLocal(dressup::OutfitStore::STORE)->getString(key), newer);
+
+    tapOn(*closet.slot(2)->getChildByName("deleteButton"));
+    settle();
+    ASSERT_TRUE(alert->stage()) << "no confirmation was asked";
+    tapOn(*alert->okButton);
+    settle();
+    EXPECT_FALSE(dressup::OutfitStore::holds(screentest::LEVEL, 2));
+    tapOn(*closet.slot(2));
+    EXPECT_EQ(dressup::OutfitStore::saved(screentest::LEVEL, 2), worn);
     alert->dispose();
 }
 
