@@ -143,7 +143,8 @@ public:
     /// The level's folder name: the outfit worn is kept under it for the next visit. Empty: nothing kept.
     std::string levelId;
     /// A code a host hands over before the level starts (the web build's "?outfit=CODE"): the first entry
-    /// into game mode puts that outfit on, as a step that can be undone.
+    /// into game mode puts that outfit on, as a step that can be undone. The next level to start takes it
+    /// either way; one of another level (the code's own failed to load) drops it unused.
     static inline std::string codeForNextLevel;
     /// For a host that opens a level from an outfit code (the web build's "?outfit=CODE"): the folder among
     /// `levelFolders` that the code belongs to, whose next start then wears the code's outfit; empty (and

@@ -121,6 +121,11 @@ void GameScreen::restoreOutfit() {
     history_.reset(currentOutfit());
     if (codeForNextLevel.empty()) return;
     const std::string code = std::exchange(codeForNextLevel, {});
+    // The level a link opened may have failed to load; a level the player opens next is none of its business.
+    if (!OutfitCode::belongsTo(code, levelId)) {
+        runtime::console("OUTFIT: the link's code is of another level; this level opens as it was left");
+        return;
+    }
     // Recorded once the reading is over, so the code's outfit is a step that can be undone.
     Ref<GameScreen> keep(this);
     callLater([keep, code] {
