@@ -9,6 +9,7 @@
 // the tap on Play until one second after the world map shows: a frame over 33 ms is a visible stall.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/GameSession.h"
 #include "harness/DisplayCommands.h"
 #include "harness/ScriptRunner.h"
+#include "runtime/Application.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Console.h"
 #include "runtime/Files.h"
@@ -41,6 +43,22 @@ void noServers() {
         runtime::Settings::override(key, "http://127.0.0.1:1");  // every request fails at once
 }
 
+// The longest frame of a stretch, by phase.
+struct LongestFrame {
+    runtime::FramePhases phases;
+
+    void take(const runtime::FramePhases& frame) {
+        if (frame.totalMs() > phases.totalMs()) phases = frame;
+    }
+    void print(const char* key) const {
+        std::printf(
+            "%s=%.3f\n%s_wait=%.3f\n%s_input=%.3f\n%s_timers=%.3f\n%s_enter_frame=%.3f\n"
+            "%s_render=%.3f\n%s_slice=%.3f\n",
+            key, phases.totalMs(), key, phases.waitMs, key, phases.inputMs, key, phases.timersMs, key,
+            phases.enterFrameMs, key, phases.renderMs, key, phases.sliceMs);
+    }
+};
+
 // One cold start in this process; prints its figures as KEY=VALUE lines.
 int coldRun() {
     testsupport::TempDir storage;
@@ -51,38 +69,41 @@ int coldRun() {
     options.headless = true;
     runtime::Application app(options);
     dressup::GameSession game(app);
-    double animationStart = -1, animationEnd = -1, firstFrame = -1, titleStall = 0;
-    for (int frame = 0; frame < 2000 && firstFrame < 0; ++frame) {
-        const auto stepStart = Clock::now();
+    const auto& entry = game.entry();
+    double animationStart = -1, animationEnd = -1, titleShown = -1;
+    LongestFrame title, animationWork;
+    for (int frame = 0; frame < 2000 && titleShown < 0; ++frame) {
         app.step();
-        const double stepMs = benchsupport::msSince(stepStart);
-        const auto& entry = game.entry();
         if (animationStart < 0 && entry.videoObj()) animationStart = benchsupport::msSince(start);
+        if (animationStart >= 0 && animationEnd < 0) {
+            // The pictures decode meanwhile: a headless frame waits for them, a device's does not.
+            runtime::FramePhases work = app.lastFramePhases();
+            work.waitMs = 0;
+            animationWork.take(work);
+        }
         if (animationStart >= 0 && animationEnd < 0 && entry.animationEnd()) {
             animationEnd = benchsupport::msSince(start);
             continue;  // the frame that shows the animation's last picture belongs to it
         }
-        if (animationEnd >= 0) titleStall = std::max(titleStall, stepMs);
+        if (animationEnd >= 0) title.take(app.lastFramePhases());
+        // "gameReady" comes with the title scene, which the same frame draws.
         if (auto* host = engine::DisplayHost::current();
-            host && host->engine() && host->engine()->framesDrawn() > 0)
-            firstFrame = benchsupport::msSince(start);
+            entry.gameReady() && host && host->engine() && host->engine()->framesDrawn() > 0)
+            titleShown = benchsupport::msSince(start);
     }
-    if (firstFrame < 0 || animationEnd < 0) return 1;
+    if (titleShown < 0 || animationEnd < 0) return 1;
     for (int frame = 0; frame < 60; ++frame) {
-        const auto stepStart = Clock::now();
         app.step();
-        titleStall = std::max(titleStall, benchsupport::msSince(stepStart));
+        title.take(app.lastFramePhases());
     }
-    // Play, and the world map's entry: every frame's length from one "enterFrame" to the next.
+    // Play, and the world map's entry: at each "enterFrame" the frame before it is complete.
     dressup::ScriptRunner runner(app);
     dressup::registerDisplayCommands(runner);
-    double mapStall = 0;
-    Clock::time_point last{};
+    LongestFrame map;
+    bool tapped = false;
     auto listener = runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [&](runtime::Event&) {
-        const auto now = Clock::now();
-        if (last != Clock::time_point{})
-            mapStall = std::max(mapStall, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
+        if (tapped) map.take(app.lastFramePhases());
+        tapped = true;
     });
     std::string error;
     runner.parse(
@@ -90,10 +111,11 @@ int coldRun() {
         error);
     const int status = runner.run();
     runtime::frameEvents().removeEventListener(listener);
-    std::printf(
-        "start_less_animation=%.3f\nanimation=%.3f\nfirst_frame=%.3f\ntitle_stall=%.3f\nmap_stall=%.3f\n",
-        firstFrame - (animationEnd - animationStart), animationEnd - animationStart, firstFrame, titleStall,
-        mapStall);
+    std::printf("start_less_animation=%.3f\nanimation=%.3f\nfirst_frame=%.3f\n",
+                titleShown - (animationEnd - animationStart), animationEnd - animationStart, titleShown);
+    title.print("title_stall");
+    animationWork.print("animation_frame");
+    map.print("map_stall");
     std::fflush(stdout);  // the lines must survive a fault in the services' teardown at exit
     return status;
 }
@@ -131,7 +153,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--cold-run") == 0) return coldRun();
     if (argc > 1 && std::strcmp(argv[1], "--floor-run") == 0) return floorRun();
 
-    std::vector<double> totals, animations, titleStalls, mapStalls;
+    std::vector<double> totals, animations, titleStalls, mapStalls, animationFrames;
+    std::map<std::string, double> worstTitle, worstMap;  // the phases of the longest frame over the starts
     bool failed = false;
     const auto runs = benchsupport::interleave(
         ROUNDS,
@@ -145,6 +168,9 @@ int main(int argc, char** argv) {
             animations.push_back(f["animation"]);
             titleStalls.push_back(f["title_stall"]);
             mapStalls.push_back(f["map_stall"]);
+            animationFrames.push_back(f["animation_frame"]);
+            if (f["title_stall"] > worstTitle["title_stall"]) worstTitle = f;
+            if (f["map_stall"] > worstMap["map_stall"]) worstMap = f;
             return f["start_less_animation"];
         },
         [&] {
@@ -159,16 +185,27 @@ int main(int argc, char** argv) {
     }
     benchsupport::printComparison("startup_cold", runs, START_GOAL);
     const auto total = benchsupport::rangeOf(totals), animation = benchsupport::rangeOf(animations),
-               title = benchsupport::rangeOf(titleStalls), map = benchsupport::rangeOf(mapStalls);
-    std::printf("bench startup_longest_frame_title value=%.3f floor=none ratio=none goal=%.0f\n",
-                title.median, STALL_MS);
-    std::printf("bench startup_longest_frame_map value=%.3f floor=none ratio=none goal=%.0f\n", map.median,
+               title = benchsupport::rangeOf(titleStalls), map = benchsupport::rangeOf(mapStalls),
+               animationFrame = benchsupport::rangeOf(animationFrames);
+    // "No frame over 33 ms": the value is the longest frame of all the starts, not a typical one.
+    std::printf("bench startup_longest_frame_title value=%.3f floor=none ratio=none goal=%.0f\n", title.max,
+                STALL_MS);
+    std::printf("bench startup_longest_frame_map value=%.3f floor=none ratio=none goal=%.0f\n", map.max,
                 STALL_MS);
     std::printf(
-        "  cold starts, one process each, headless: start to the title's first frame %.1f-%.1f ms, the "
-        "preload "
-        "animation %.1f-%.1f ms; longest frame after the animation %.1f-%.1f ms, from Play to a second after "
-        "the map shows %.1f-%.1f ms\n",
-        total.min, total.max, animation.min, animation.max, title.min, title.max, map.min, map.max);
+        "  %d cold starts, one process each, headless: start to the title's first frame %.1f-%.1f ms, the "
+        "preload animation %.1f-%.1f ms (its longest frame less waiting for the workers %.1f-%.1f ms); "
+        "longest frame after the animation %.1f-%.1f ms (median %.1f), from Play to a second after the map "
+        "shows %.1f-%.1f ms (median %.1f)\n",
+        ROUNDS, total.min, total.max, animation.min, animation.max, animationFrame.min, animationFrame.max,
+        title.min, title.max, title.median, map.min, map.max, map.median);
+    for (auto [figures, key] : {std::pair{&worstTitle, "title_stall"}, std::pair{&worstMap, "map_stall"}}) {
+        auto phase = [&](const char* name) { return (*figures)[std::string(key) + "_" + name]; };
+        std::printf(
+            "  the longest %s frame of the starts, %.1f ms: waiting for workers %.1f, input and completions "
+            "%.1f, timers %.1f, enterFrame %.1f, drawing %.1f, UI-thread jobs %.1f\n",
+            key == std::string("title_stall") ? "title" : "map", (*figures)[key], phase("wait"),
+            phase("input"), phase("timers"), phase("enter_frame"), phase("render"), phase("slice"));
+    }
     return 0;
 }

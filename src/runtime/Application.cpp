@@ -108,6 +108,13 @@ Application* Application::instance() {
 }
 
 void Application::step() {
+    FramePhases phases;
+    double mark = realClock_.milliseconds();
+    const auto lap = [&] {
+        const double now = realClock_.milliseconds(), ms = now - mark;
+        mark = now;
+        return ms;
+    };
     advanceFrame();
     ++frames_;
     if (headless()) {
@@ -117,14 +124,21 @@ void Application::step() {
         // A transfer ends by its time-out at the latest; the margin covers the network thread's own pace.
         if (options_.networkHoldsTime) waitForNetwork(double(networkLimits().totalTimeoutMs) + 1000);
     }
+    phases.waitMs = lap();
     pollEvents();
     drainCompletions();
     guarded("socket", [] { Socket::pollAll(); });
+    phases.inputMs = lap();
     timers::runDue(getTimer());
+    phases.timersMs = lap();
     guarded("enterFrame", [] { frameEvents().dispatchEventWith(ENTER_FRAME); });
+    phases.enterFrameMs = lap();
     render();
+    phases.renderMs = lap();
     // Without worker threads, the jobs queued so far run now, after the frame is drawn.
     runWorkerSlice(8);
+    phases.sliceMs = lap();
+    phases_ = phases;
 
     if (!headless() && !pacedByHost_) pace();
 }

@@ -26,6 +26,17 @@ namespace runtime {
 
 class NativeApplication;
 
+/// Where the UI thread spent one frame, in real milliseconds (what a stall is made of).
+struct FramePhases {
+    double waitMs = 0;        ///< headless: waiting for earlier frames' worker jobs and network answers
+    double inputMs = 0;       ///< polling and dispatching events, draining worker completions, sockets
+    double timersMs = 0;      ///< due timers
+    double enterFrameMs = 0;  ///< "enterFrame" listeners (next-frame calls, tweens, animations)
+    double renderMs = 0;      ///< the layers' painters and the present
+    double sliceMs = 0;       ///< jobs run on the UI thread where the platform has no worker threads
+    double totalMs() const { return waitMs + inputMs + timersMs + enterFrameMs + renderMs + sliceMs; }
+};
+
 struct ApplicationOptions {
     bool headless = true;
     int width = 540;  ///< window / screen size in pixels
@@ -82,6 +93,9 @@ public:
 
     /// Frames run so far.
     std::uint64_t frameCount() const { return frames_; }
+    /// The last complete frame's time by phase (pacing's sleep left out); read during a frame, the one
+    /// before it.
+    const FramePhases& lastFramePhases() const { return phases_; }
 
     using RendererId = int;
     /// Adds a layer painter, called each frame in the order added (engine first, then native). Returns a
@@ -156,6 +170,7 @@ private:
     std::vector<std::function<void(const std::vector<std::uint32_t>&, int, int)>> captures_;
     std::uint32_t injectEventType_ = 0;
     std::uint64_t frames_ = 0;
+    FramePhases phases_;
     RealClock realClock_;
     double nextFrameDue_ = 0;
     bool quit_ = false;
