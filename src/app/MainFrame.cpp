@@ -32,6 +32,10 @@ engine::Engine::RootFactory MainFrame::rootType() {
     return [] { return Ref<engine::DisplayObject>(runtime::make<App>()); };
 }
 
+void MainFrame::prepareRoot() {
+    App::prepare();
+}
+
 MainFrame::MainFrame() : AppFrameGpu((prepareType(), rootType()), Screen::noBorderPort.value_or(Rect{})) {
     multitouch_ = true;
     installDefaultFont();

@@ -18,6 +18,9 @@ public:
 
     /// The root the frame starts the engine with.
     static engine::Engine::RootFactory rootType();
+    /// Starts loading what the root's first screen needs before the frame exists (the main module has
+    /// loaded, the preload animation plays).
+    static void prepareRoot();
 
     const char* typeName() const override { return "MainFrame"; }
 

@@ -1,13 +1,16 @@
 #include "app/PreloadGameEntry.h"
 
+#include "app/MainFrame.h"
 #include "resources/ResManager.h"
 
 namespace dressup {
 
 void PreloadGameEntry::onPreloadVideoLoaded() {
     Ref<PreloadGameEntry> self(this);
-    ResManager::getResAsync(MAIN_MODULE, [self](Ref<Res>) {
+    ResManager::getResAsync(MAIN_MODULE, [self](Ref<Res> module) {
         self->frame01Loaded_ = true;
+        // The title's pictures and music decode while the animation still plays.
+        if (module && module->state == ResState::LoadComplete) MainFrame::prepareRoot();
         self->requestBoot();
     });
 }

@@ -21,6 +21,8 @@ DisplayHost::DisplayHost(runtime::Application& app, Ref<NativeStage> nativeStage
     rendererId_ = app_.addRenderer([this](SDL_Renderer* r) {
         if (engine_) engine_->render(r);
         native_->render(r);
+        // After the frame's own drawing, so that it never waits for a picture of a later screen.
+        uploadQueued(r, UPLOAD_AHEAD_MS);
     });
     runtime::EventDispatcher& frames = runtime::frameEvents();
     frameListener_ =

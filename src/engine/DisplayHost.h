@@ -1,6 +1,7 @@
 // Connects the two display layers to the application loop: input goes to the native stage, each frame the
-// engine layer is drawn and then the native layer above it, "enterFrame" advances the engine, and a device
-// reset drops the device textures so they are made again from their sources. UI thread only.
+// engine layer is drawn and then the native layer above it (then a few pictures queued ahead are uploaded),
+// "enterFrame" advances the engine, and a device reset drops the device textures so they are made again
+// from their sources. UI thread only.
 #pragma once
 
 #include "engine/Engine.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 class DisplayHost {
 public:
+    /// How long a frame may spend, after drawing, on uploading pictures queued ahead (uploadAhead).
+    static constexpr double UPLOAD_AHEAD_MS = 4;
+
     /// Attaches the native stage to the application (taking over its input handler and adding one renderer).
     /// Becomes the current host.
     DisplayHost(runtime::Application& app, Ref<NativeStage> nativeStage);

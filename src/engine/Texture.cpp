@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 #include <utility>
 
@@ -24,7 +26,41 @@ void freeVector(std::vector<T>& v) {
 ConcreteTexture* liveHead = nullptr;
 TextureStats liveStats;
 
+std::deque<ConcreteTexture*>& uploadQueue() {
+    static std::deque<ConcreteTexture*> queue;
+    return queue;
+}
+
 }  // namespace
+
+void uploadAhead(const Ref<Texture>& texture) {
+    ConcreteTexture* root = texture ? texture->root() : nullptr;
+    if (!root || root->queuedForUpload_ || root->isDisposed()) return;
+    root->queuedForUpload_ = true;
+    uploadQueue().push_back(root);
+}
+
+std::size_t queuedUploads() {
+    return uploadQueue().size();
+}
+
+std::size_t uploadQueued(SDL_Renderer* renderer, double budgetMs) {
+    auto& queue = uploadQueue();
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t uploaded = 0;
+    while (!queue.empty()) {
+        if (uploaded > 0 &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+                budgetMs)
+            break;
+        ConcreteTexture* root = queue.front();
+        queue.pop_front();
+        root->queuedForUpload_ = false;
+        if (root->isOnDevice(renderer)) continue;
+        if (root->deviceTexture(renderer)) ++uploaded;
+    }
+    return uploaded;
+}
 
 TextureStats textureStats() {
     TextureStats stats = liveStats;
@@ -55,6 +91,11 @@ ConcreteTexture::~ConcreteTexture() {
 void ConcreteTexture::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    if (queuedForUpload_) {
+        auto& queue = uploadQueue();
+        queue.erase(std::find(queue.begin(), queue.end(), this));
+        queuedForUpload_ = false;
+    }
     releaseDevice();
     bitmap_.reset();
     freeVector(encoded_);

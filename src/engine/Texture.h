@@ -122,6 +122,10 @@ public:
     /// The device texture for a renderer, uploading it from the source first when needed.
     /// Null when disposed or when the upload fails (logged). The texture belongs to this object.
     SDL_Texture* deviceTexture(SDL_Renderer* renderer);
+    /// Whether the picture is uploaded to that renderer (and current there).
+    bool isOnDevice(SDL_Renderer* renderer) const {
+        return device_ && deviceRenderer_ == renderer && !deviceStale_;
+    }
     /// Uploads the bitmap source again (after the bitmap changed).
     void updateFromSource();
     /// Takes over the device texture of another bitmap texture of this one's pixel size, to be filled from
@@ -147,6 +151,8 @@ private:
     friend class Texture;
     friend TextureStats textureStats();
     friend std::vector<LiveTexture> liveTextures();
+    friend void uploadAhead(const Ref<Texture>& texture);
+    friend std::size_t uploadQueued(SDL_Renderer* renderer, double budgetMs);
     ConcreteTexture(int w, int h, bool hasAlpha, float scale);
     std::size_t cpuBytes() const;
     void releaseDevice();
@@ -158,6 +164,7 @@ private:
     float scale_;
     bool smoothing_ = true, disposed_ = false;
     bool deviceStale_ = false;  // an adopted device texture still showing the previous picture
+    bool queuedForUpload_ = false;
     Ref<BitmapData> bitmap_;
     std::vector<std::uint8_t> encoded_;
     std::vector<std::uint32_t> pending_;  // decoded pixels not yet uploaded (dropped after upload)
@@ -193,5 +200,15 @@ private:
     Rectangle region_;
     std::optional<Rectangle> frame_;
 };
+
+/// Queues a texture's picture to be uploaded before it is first drawn (uploadQueued): a picture made for a
+/// later screen pays its upload while the screen before it shows, instead of in the frame that first
+/// draws it. The queue does not hold the texture: one disposed or freed before its turn leaves it.
+void uploadAhead(const Ref<Texture>& texture);
+/// Uploads queued pictures to `renderer` until budgetMs have passed (at least one); those already on it
+/// are dropped. Returns how many were uploaded. The display host calls it after each frame it draws.
+std::size_t uploadQueued(SDL_Renderer* renderer, double budgetMs);
+/// Pictures waiting in that queue.
+std::size_t queuedUploads();
 
 }  // namespace engine

@@ -105,6 +105,10 @@ void WorldMapAssets::onProgress(double progress) {
         return;
     }
     loaded_ = true;
+    // The pictures the title does not show are uploaded over its first frames, not when the map first
+    // draws them.
+    for (const Asset& entry : ASSETS)
+        if (!isDescription(entry.name)) engine::uploadAhead(pictureOf(entry.name));
     if (auto handler = std::move(handler_)) handler();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dressup/screen/GameScreen.h"
+#include "engine/EmbeddedPictures.h"
 #include "engine/Engine.h"
 #include "engine/Quad.h"
 #include "resources/WorldMapAssets.h"
@@ -12,9 +13,11 @@
 #include "runtime/Notifications.h"
 #include "runtime/Sound.h"
 #include "scenes/BaseSceneLoading.h"
+#include "scenes/DeferedScene.h"
 #include "scenes/Index.h"
 #include "scenes/level/DressupScene.h"
 #include "scenes/map/MapData.h"
+#include "system/CallLater.h"
 
 namespace dressup {
 
@@ -32,17 +35,30 @@ Ref<engine::Texture> backButtonTexture() {
 
 }  // namespace
 
+void App::prepare() {
+    // Played at once, each track would hold up its first frame for tens of milliseconds.
+    for (const char* music : {Index::MUSIC, mapassets::MUSIC}) runtime::Sound::prefetchEmbedded(music);
+    WorldMapAssets::getInstance();
+    // What Play shows besides the set: the scene change's picture and the map's clouds.
+    for (const char* picture : {DeferedScene::ENTERING_ASSET, mapassets::CLOUD_ATLAS})
+        engine::EmbeddedPictures::prefetch(picture);
+}
+
 App::App() {
     setName("app");
-    // The title's and the map's music decode on the workers while the title's pictures do: played at
-    // once, each would hold up its first frame for tens of milliseconds.
-    for (const char* music : {Index::MUSIC, mapassets::MUSIC}) runtime::Sound::prefetchEmbedded(music);
+    prepare();
     registerGameSceneTypes();
     BaseScene::initBaseScene(backButtonTexture(), runtime::make<BaseSceneLoading>());
     // The shared set outlives the root; the handler must not call into a root that is gone.
-    WorldMapAssets::getInstance().onLoaded([this, alive = std::weak_ptr<bool>(alive_)] {
+    auto show = [this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.expired()) showTitle();
-    });
+    };
+    // Loaded while the preload animation played: the title comes on the next frame, when the root is on
+    // the stage, as it would after a load.
+    if (WorldMapAssets::getInstance().isLoaded())
+        callLater(show);
+    else
+        WorldMapAssets::getInstance().onLoaded(show);
 }
 
 App::~App() = default;

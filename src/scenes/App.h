@@ -1,6 +1,7 @@
 // The display engine's root: prepares the scene stack (the back-button texture from the embedded
-// "returnbutton" and the replacement overlay), waits for the shared title and map assets, then adds the
-// title scene and announces "gameReady" on the native stage. UI thread only.
+// "returnbutton" and the replacement overlay), waits for the shared title and map assets (or takes them on
+// the next frame when they loaded before it), then adds the title scene and announces "gameReady" on the
+// native stage. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,12 @@ public:
 
     App();
     ~App() override;
+
+    /// Starts decoding, on the workers, what the title and Play show and play: the shared title and map
+    /// pictures, the entering picture, the map's clouds and the title's and the map's music. The boot calls
+    /// it once the main module has loaded, so that the work overlaps the preload animation; the root calls it
+    /// again (doing nothing twice).
+    static void prepare();
 
     /// The title scene, once the assets have loaded.
     Index* index() const { return index_; }

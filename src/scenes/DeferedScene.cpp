@@ -1,5 +1,6 @@
 #include "scenes/DeferedScene.h"
 
+#include "engine/EmbeddedPictures.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
 #include "runtime/Notifications.h"
@@ -25,7 +26,7 @@ engine::Image* DeferedScene::enteringImage() {
                              "\" is not embedded");
             return nullptr;
         }
-        auto texture = engine::Texture::fromEncodedBytes(*asset->bytes);
+        auto texture = engine::EmbeddedPictures::take(ENTERING_ASSET);
         if (!texture) return nullptr;
         image = runtime::make<engine::Image>(texture);
         image->setName("entering");

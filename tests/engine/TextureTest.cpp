@@ -169,4 +169,40 @@ TEST(Textures, VisiblePixelsAreKnownWithoutThePixelsThroughRegionsAndBitmaps) {
     EXPECT_FALSE(picture->visibleAt(0, 0));
 }
 
+// A picture queued ahead is uploaded after a frame's drawing, within the frame's budget but at least one a
+// frame, once however often it is queued; one freed or already uploaded leaves the queue without costing a
+// turn.
+TEST(Textures, PicturesQueuedAheadAreUploadedInTurnAndFreedOnesLeaveTheQueue) {
+    auto picture = [](std::uint32_t argb) {
+        runtime::DecodedImage image{2, 2, true, std::vector<std::uint32_t>(4, argb)};
+        return Texture::fromDecodedImage(runtime::encodePng(image.pixels.data(), 2, 2, true), image);
+    };
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    auto first = picture(0xFF112233u), freed = picture(0xFF445566u), viaRegion = picture(0x80778899u),
+         uploaded = picture(0xFF000000u);
+    ASSERT_NE(uploaded->root()->deviceTexture(renderer), nullptr);
+    engine::uploadAhead(uploaded);
+    engine::uploadAhead(first);
+    engine::uploadAhead(first);
+    engine::uploadAhead(freed);
+    engine::uploadAhead(Texture::fromTexture(viaRegion, {0, 0, 1, 1}));  // its root is queued
+    freed.reset();
+    EXPECT_EQ(engine::queuedUploads(), 3u);
+
+    EXPECT_EQ(engine::uploadQueued(renderer, 0), 1u);  // no time left, still one
+    EXPECT_TRUE(first->root()->isOnDevice(renderer));
+    EXPECT_FALSE(viaRegion->root()->isOnDevice(renderer));
+    EXPECT_EQ(engine::queuedUploads(), 1u);
+    EXPECT_EQ(first->root()->readSourcePixels(), std::vector<std::uint32_t>(4, 0xFF112233u));
+
+    viaRegion->dispose();  // a disposed picture leaves the queue too
+    EXPECT_EQ(engine::queuedUploads(), 0u);
+    EXPECT_EQ(engine::uploadQueued(renderer, 1000), 0u);
+
+    engine::ConcreteTexture::forgetDeviceTextures(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace

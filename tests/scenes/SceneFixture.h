@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/BitmapData.h"
+#include "engine/EmbeddedPictures.h"
 #include "engine/Juggler.h"
 #include "engine/NativeStage.h"
 #include "resources/WorldMapAssets.h"
@@ -95,6 +96,7 @@ protected:
         runtime::drainCompletions();
         dressup::BaseScene::resetForTests();
         dressup::DeferedScene::resetForTests();
+        engine::EmbeddedPictures::clear();
         dressup::WorldMapAssets::resetForTests();
         runtime::EmbeddedAssets::clear();
         dressup::Screen::resetForTests();

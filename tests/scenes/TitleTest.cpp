@@ -94,6 +94,24 @@ TEST_F(TitleTest, TheRootAddsTheTitleOnceTheAssetsHaveLoadedAndOnlyThenAnnounces
     EXPECT_EQ(announced, 1);
 }
 
+// The boot prepares the set while the preload animation plays: a root made after it has loaded shows the
+// title on its first frame instead of waiting for a handler that would never be called.
+TEST_F(TitleTest, ASetPreparedBeforeTheRootShowsTheTitleOnTheRootsFirstFrame) {
+    App::prepare();
+    frames(2);
+    ASSERT_TRUE(dressup::WorldMapAssets::getInstance().isLoaded());
+    App& app = start(540, 960);
+    int announced = 0;
+    native_->addEventListener("gameReady", [&](runtime::Event&) { ++announced; });
+    EXPECT_EQ(app.index(), nullptr);  // not inside the engine's start
+    frames(1);
+    ASSERT_NE(app.index(), nullptr);
+    EXPECT_EQ(app.index()->parent(), &app);
+    EXPECT_EQ(announced, 1);
+    frames(5);
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(TitleTest, WithoutTheAssetsThereIsNoTitleAndNoGameReady) {
     runtime::EmbeddedAssets::clear();
     App& app = start(540, 960);

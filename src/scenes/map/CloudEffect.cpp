@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/EmbeddedPictures.h"
 #include "engine/Juggler.h"
 #include "runtime/Console.h"
 #include "runtime/EmbeddedAssets.h"
@@ -19,7 +20,7 @@ Ref<engine::TextureAtlas> makeCloudAtlas() {
         runtime::console("MAP: the cloud atlas is not embedded, the map has no clouds");
         return nullptr;
     }
-    auto texture = engine::Texture::fromEncodedBytes(*picture->bytes);
+    auto texture = engine::EmbeddedPictures::take(mapassets::CLOUD_ATLAS);
     if (!texture) {
         runtime::console("MAP: the cloud picture cannot be decoded, the map has no clouds");
         return nullptr;

@@ -16,6 +16,7 @@
 #include "dressup/dialogs/CustomAlert.h"
 #include "dressup/landing/HowToPlay.h"
 #include "engine/DisplayHost.h"
+#include "engine/EmbeddedPictures.h"
 #include "engine/Engine.h"
 #include "engine/Fonts.h"
 #include "engine/Stage.h"
@@ -136,6 +137,7 @@ protected:
         dressup::ResManager::clear();
         dressup::BaseScene::resetForTests();
         dressup::DeferedScene::resetForTests();
+        engine::EmbeddedPictures::clear();
         dressup::WorldMapAssets::resetForTests();
         dressup::SoundManager::reset();
         testsupport::resetPublishingState();
