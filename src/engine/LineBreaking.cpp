@@ -12,12 +12,27 @@ enum class Kind { Space, Word, Ideograph, Closing, Opening };
 constexpr std::u32string_view CLOSING = U"，。！？、；：」』）》〉】〕〗〞’”…‥・·%,.!?;:)]}";
 constexpr std::u32string_view OPENING = U"「『（《〈【〔〖〝‘“([{";
 
+constexpr std::uint32_t REPLACEMENT = 0xFFFD;
+
+/// The character at byte i and its length in bytes. A sequence cut short ends at the first byte that does
+/// not continue it, which starts the next character: a broken character never swallows the space or the
+/// letter after it. A broken sequence or a stray byte reads as one replacement character.
 std::uint32_t decode(const std::string& text, std::size_t i, std::size_t& length) {
     const auto c = static_cast<unsigned char>(text[i]);
-    length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    std::uint32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3F);
-    return cp;
+    const std::size_t expected = c < 0x80         ? 1
+                                 : (c >> 5) == 6  ? 2
+                                 : (c >> 4) == 14 ? 3
+                                 : (c >> 3) == 30 ? 4
+                                                  : 0;
+    length = 1;
+    if (expected == 0) return REPLACEMENT;
+    std::uint32_t cp = expected == 1 ? c : c & (0xFF >> (expected + 1));
+    for (; length < expected && i + length < text.size(); ++length) {
+        const auto next = static_cast<unsigned char>(text[i + length]);
+        if ((next & 0xC0) != 0x80) break;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    return length == expected ? cp : REPLACEMENT;
 }
 
 bool isIdeograph(std::uint32_t cp) {

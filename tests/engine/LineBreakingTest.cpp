@@ -1,5 +1,6 @@
 // Line breaking by the common rules for Chinese text, with Latin text wrapped at words. Widths are measured
-// by a fixed-pitch stand-in for the font: a Chinese character or full-width mark 10, anything else 5.
+// by a fixed-pitch stand-in for the font: a Chinese character or full-width mark 10, anything else (a broken
+// sequence too) 5.
 #include <gtest/gtest.h>
 
 #include "engine/LineBreaking.h"
@@ -10,7 +11,12 @@ float measure(const std::string& s) {
     float width = 0;
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        const std::size_t expected = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        // A broken sequence measures as one narrow character, as far as its continuation bytes go.
+        std::size_t length = 1;
+        while (length < expected && i + length < s.size() &&
+               (static_cast<unsigned char>(s[i + length]) & 0xC0) == 0x80)
+            ++length;
         width += length == 3 ? 10 : 5;
         i += length;
     }
@@ -56,6 +62,10 @@ TEST(LineBreaking, ChinesePunctuationLatinWordsAndLoneLastCharacters) {
         // Mixed: a Latin word is one piece, a Chinese comma after it follows the Chinese rule.
         {"点Show拍照，再保存", 40, {"点Show拍", "照，再", "保存"}},
         {"", 30, {""}},
+        // Broken UTF-8 (a character cut short, a stray byte) is kept byte for byte and never takes the space
+        // or the letter after it: the line still breaks there.
+        {"ab\xe4\xbd cd", 25, {"ab\xe4\xbd", "cd"}},
+        {"\xe4 \xff\x80 x", 10, {"\xe4", "\xff\x80", "x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
