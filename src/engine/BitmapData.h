@@ -49,6 +49,12 @@ public:
     /// Blurs in place with a box of blurX x blurY pixels (rounded down to odd sizes), one pass, edges
     /// clamped; sizes below 2 leave that direction alone.
     void applyBoxBlur(int blurX, int blurY);
+    /// The same for the pixels of `area` alone (the rest stays as it is), each as blurring the whole
+    /// bitmap would make it: a part of a blurred picture for the work of that part.
+    void applyBoxBlur(int blurX, int blurY, const Rectangle& area);
+    /// Becomes `source` blurred as applyBoxBlur would, without copying it first; `source` stays as it is.
+    /// Throws std::invalid_argument unless both have the same size and transparency.
+    void blurFrom(const BitmapData& source, int blurX, int blurY);
 
     Ref<BitmapData> clone() const;
     /// PNG bytes of the whole bitmap; empty on failure.

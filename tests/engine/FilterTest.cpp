@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "engine/BitmapData.h"
 #include "engine/Juggler.h"
@@ -9,6 +11,7 @@
 #include "engine/TweenEngine.h"
 #include "engine/filters/BlurFilter.h"
 #include "engine/filters/ColorMatrixFilter.h"
+#include "engine/filters/FragmentFilter.h"
 #include "engine/filters/MosaicFilter.h"
 #include "engine/filters/PixelMaskDisplayObject.h"
 
@@ -212,6 +215,98 @@ TEST(BoxBlurTest, TwentyFiveByTwentyFiveInOnePass) {
     patch->applyBoxBlur(9, 1);
     EXPECT_EQ(patch->getPixel32(18, 5) & 0xFFFFFF, 0xFF0000u);
     EXPECT_NEAR(int(patch->getPixel32(18, 5) >> 24), 255 * 3 / 9, 1);  // columns 20..22 of 14..22
+}
+
+// A pixel of the blur computed directly: the rounded mean of its row's box of the picture, then of its
+// column's box of those, edges clamped, colours weighted by alpha where the picture has transparency.
+std::vector<std::uint32_t> referenceBoxBlur(const BitmapData& picture, int rx, int ry) {
+    const int w = picture.width(), h = picture.height();
+    auto at = [&](int x, int y) {
+        std::uint32_t p = picture.getPixel32(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+        return picture.transparent() ? FragmentFilter::premultiplied(p) : p;
+    };
+    auto mean = [](std::uint32_t sum, int size) {
+        return (sum + std::uint32_t(size) / 2) / std::uint32_t(size);
+    };
+    std::vector<std::uint32_t> across(std::size_t(w) * h), out(across.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t colour = 0;
+            for (int c = 0; c < 32; c += 8) {
+                std::uint32_t sum = 0;
+                for (int i = -rx; i <= rx; ++i) sum += at(x + i, y) >> c & 0xFF;
+                colour |= mean(sum, 2 * rx + 1) << c;
+            }
+            across[std::size_t(y) * w + x] = colour;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t colour = 0;
+            for (int c = 0; c < 32; c += 8) {
+                std::uint32_t sum = 0;
+                for (int i = -ry; i <= ry; ++i)
+                    sum += across[std::size_t(std::clamp(y + i, 0, h - 1)) * w + x] >> c & 0xFF;
+                colour |= mean(sum, 2 * ry + 1) << c;
+            }
+            out[std::size_t(y) * w + x] = picture.transparent() ? FragmentFilter::straight(colour) : colour;
+        }
+    return out;
+}
+
+Ref<BitmapData> noise(int w, int h, bool transparent) {
+    auto b = make<BitmapData>(w, h, transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = std::uint32_t(x * 7919 + y * 104729) * 2654435761u;
+            b->setPixel32(x, y, transparent ? p : p | 0xFF000000u);
+        }
+    return b;
+}
+
+// The blur of a whole bitmap, of a part of it and from another bitmap give each pixel the same value (the
+// direct mean of its box), large boxes included; a part's blur leaves the rest alone.
+TEST(BoxBlurTest, WholePartAndCopyGiveTheDirectMeans) {
+    const struct {
+        int blurX, blurY;
+        bool transparent;
+        Rectangle area;
+    } cases[] = {
+        {25, 25, false, {0, 0, 13, 70}},    // a margin along the left edge
+        {25, 25, false, {40, 0, 20, 70}},   // along the right edge
+        {25, 25, false, {0, 50, 60, 20}},   // along the bottom
+        {25, 25, true, {20, 20, 15, 25}},   // inside, with transparency
+        {7, 1, false, {-5, 30, 30, 100}},   // across only, overflowing the bitmap
+        {1, 9, true, {10, -3, 8, 40}},      // down only
+        {255, 255, false, {5, 5, 30, 30}},  // the largest box of the multiplying means
+        {301, 257, false, {5, 5, 30, 30}},  // boxes larger than the bitmap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.blurX) + " x " + std::to_string(c.blurY) + " at " +
+                     std::to_string(int(c.area.x)) + ", " + std::to_string(int(c.area.y)));
+        const auto original = noise(60, 70, c.transparent);
+        const auto expected = referenceBoxBlur(*original, c.blurX >= 2 ? (c.blurX - 1) / 2 : 0,
+                                               c.blurY >= 2 ? (c.blurY - 1) / 2 : 0);
+        auto whole = original->clone();
+        whole->applyBoxBlur(c.blurX, c.blurY);
+        EXPECT_EQ(whole->pixels(), expected);
+
+        auto copy = make<BitmapData>(60, 70, c.transparent);
+        copy->blurFrom(*original, c.blurX, c.blurY);
+        EXPECT_EQ(copy->pixels(), expected);
+        EXPECT_EQ(original->pixels(), noise(60, 70, c.transparent)->pixels());
+
+        auto part = original->clone();
+        part->applyBoxBlur(c.blurX, c.blurY, c.area);
+        int wrong = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 60; ++x)
+                wrong += part->getPixel32(x, y) != (c.area.contains(float(x), float(y))
+                                                        ? expected[std::size_t(y) * 60 + x]
+                                                        : original->getPixel32(x, y));
+        EXPECT_EQ(wrong, 0);
+    }
+    BitmapData other(60, 71, false);
+    EXPECT_THROW(other.blurFrom(*noise(60, 70, false), 25, 25), std::invalid_argument);
 }
 
 }  // namespace

@@ -77,26 +77,27 @@ void FragmentFilter::settingsChanged() {
     if (owner_) owner_->setRequiresRedraw();
 }
 
+std::uint32_t FragmentFilter::straight(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+}
+
+std::uint32_t FragmentFilter::premultiplied(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
+}
+
 void FragmentFilter::unpremultiply(std::vector<std::uint32_t>& pixels) {
-    for (auto& p : pixels) {
-        const std::uint32_t a = p >> 24;
-        if (a == 255) continue;
-        if (a == 0) {
-            p = 0;
-            continue;
-        }
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        p = a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
-    }
+    for (auto& p : pixels) p = straight(p);
 }
 
 void FragmentFilter::premultiply(std::vector<std::uint32_t>& pixels) {
-    for (auto& p : pixels) {
-        const std::uint32_t a = p >> 24;
-        if (a == 255) continue;
-        auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        p = a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
-    }
+    for (auto& p : pixels) p = premultiplied(p);
 }
 
 void FragmentFilter::render(DisplayObject& object, Painter& painter) {

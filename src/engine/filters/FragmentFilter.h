@@ -47,7 +47,9 @@ public:
     /// Offscreen renders made so far (each change costs one).
     int offscreenRenders() const { return renders_; }
 
-    /// Straight alpha <-> premultiplied, in place.
+    /// Straight alpha <-> premultiplied, one colour or in place.
+    static std::uint32_t straight(std::uint32_t premultipliedColour);
+    static std::uint32_t premultiplied(std::uint32_t straightColour);
     static void unpremultiply(std::vector<std::uint32_t>& pixels);
     static void premultiply(std::vector<std::uint32_t>& pixels);
 
