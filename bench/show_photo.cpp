@@ -1,11 +1,13 @@
-// Taking the show screen's photo (render the scene offscreen, read it back, hand a copy to sharing, fit into
-// 720 x 1180, blur the 25 x 25 backdrop, upload both textures) on a 540 x 960 and a 1080 x 1920 screen,
-// against the floor of one read-back plus one blur of the same size measured in the same run; and the camera
-// face's per-frame cost at a 300 x 380 mask (turning a 760 x 600 frame into the face bitmap and uploading
-// it) as a ratio to a plain copy of the same pixels. Value and floor alternate round by round. Software
-// renderer.
+// Taking the show screen's photo (render the scene offscreen, read it back for sharing, fit it whole into
+// 720 x 1180 over blurred margins, blur the 25 x 25 backdrop, upload both textures) on a 540 x 960 and a
+// 1080 x 1920 screen, against the least work that makes the same pixels, measured in the same run; and the
+// camera face's per-frame cost at a 300 x 380 mask (turning a 760 x 600 frame into the face bitmap and
+// uploading it) as a ratio to a plain copy of the same pixels. Value and floor alternate round by round.
+// Software renderer.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -111,24 +113,90 @@ struct Scene {
 const std::pair<int, int> SCREENS[] = {{540, 960}, {1080, 1920}};
 constexpr int ROUNDS = 11;
 
-// The floor of a photo: one read-back of a render target of the screen's size and one 25 x 25 box blur of
-// that size, with the target and the bitmap kept from one to the next as the show screen keeps its own.
-struct ReadBackAndBlur {
+// The least work that makes the same photo: the scene's own draw calls (as the engine made them for the
+// photo) replayed into a render target of the screen's size, one read-back into the picture sharing keeps,
+// the picture fitted whole into the photo, the margins beside it filled with a blurred copy of the picture
+// that covers the photo (drawn and blurred only as far as the margins need), the backdrop blurred from the
+// picture into a bitmap of its own, and both uploaded into device textures that stay. The bitmaps and
+// textures are kept from one photo to the next as the show screen keeps its own; `same` checks the pixels.
+struct LeastWork {
     Scene& scene;
-    SDL_Texture* target;
-    engine::BitmapData bitmap;
-    explicit ReadBackAndBlur(Scene& s)
+    std::vector<engine::RecordedBatch> batches;
+    SDL_Texture *target, *photoTexture, *backdropTexture;
+    engine::BitmapData picture, backdrop, photo;
+    float whole, cover;
+    std::vector<engine::Rectangle> margins;
+
+    explicit LeastWork(Scene& s)
         : scene(s),
           target(SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width,
                                    s.height)),
-          bitmap(s.width, s.height, false) {}
-    ~ReadBackAndBlur() { SDL_DestroyTexture(target); }
+          photoTexture(texture(dressup::ShowScreen::PHOTO_WIDTH, dressup::ShowScreen::PHOTO_HEIGHT)),
+          backdropTexture(texture(s.width, s.height)),
+          picture(s.width, s.height, false),
+          backdrop(s.width, s.height, false),
+          photo(dressup::ShowScreen::PHOTO_WIDTH, dressup::ShowScreen::PHOTO_HEIGHT, false, 0xFF000000u) {
+        engine::Painter::recordInto(&batches);
+        scene.photo();
+        engine::Painter::recordInto(nullptr);
+        const float w = float(s.width), h = float(s.height), pw = float(photo.width()),
+                    ph = float(photo.height());
+        whole = std::min(pw / w, ph / h);
+        cover = std::max(pw / w, ph / h);
+        // The bench's screens are narrower than the photo: its height is filled, margins left and right.
+        const float left = std::ceil((pw - whole * w) / 2 - 0.5f);
+        margins = {{0, 0, left, ph}, {pw - left, 0, left, ph}};
+    }
+    ~LeastWork() {
+        SDL_DestroyTexture(target);
+        SDL_DestroyTexture(photoTexture);
+        SDL_DestroyTexture(backdropTexture);
+    }
+    SDL_Texture* texture(int w, int h) const {
+        return SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    }
+
     void operator()() {
-        SDL_SetRenderTarget(scene.renderer, target);
-        SDL_RenderReadPixels(scene.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bitmap.mutablePixels().data(),
+        SDL_Renderer* renderer = scene.renderer;
+        SDL_SetRenderTarget(renderer, target);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& b : batches) {
+            SDL_RenderSetClipRect(renderer, b.clip ? &*b.clip : nullptr);
+            if (b.texture)
+                SDL_SetTextureBlendMode(b.texture, b.blend);
+            else
+                SDL_SetRenderDrawBlendMode(renderer, b.blend);
+            SDL_RenderGeometry(renderer, b.texture, b.vertices.data(), int(b.vertices.size()),
+                               b.indices.data(), int(b.indices.size()));
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.mutablePixels().data(),
                              scene.width * 4);
-        SDL_SetRenderTarget(scene.renderer, nullptr);
-        bitmap.applyBoxBlur(dressup::ShowScreen::BACKDROP_BLUR, dressup::ShowScreen::BACKDROP_BLUR);
+        SDL_SetRenderTarget(renderer, nullptr);
+
+        constexpr int BLUR = dressup::ShowScreen::BACKDROP_BLUR, REACH = (BLUR - 1) / 2;
+        const float w = float(scene.width), h = float(scene.height), pw = float(photo.width()),
+                    ph = float(photo.height());
+        for (const auto& m : margins) {
+            const engine::Rectangle reach{m.x - REACH, m.y - REACH, m.width + 2 * REACH,
+                                          m.height + 2 * REACH};
+            dressup::drawScaledOpaque(picture, cover, (pw - cover * w) / 2, (ph - cover * h) / 2, photo,
+                                      reach);
+            photo.applyBoxBlur(BLUR, BLUR, m);
+        }
+        dressup::drawScaledOpaque(picture, whole, (pw - whole * w) / 2, (ph - whole * h) / 2, photo);
+        backdrop.blurFrom(picture, BLUR, BLUR);
+        SDL_UpdateTexture(photoTexture, nullptr, photo.pixels().data(), photo.width() * 4);
+        SDL_UpdateTexture(backdropTexture, nullptr, backdrop.pixels().data(), backdrop.width() * 4);
+    }
+
+    // Whether the last photos of both made the same pixels.
+    bool same() const {
+        return picture.pixels() == dressup::ShareUtil::picture()->pixels() &&
+               photo.pixels() == scene.show->photoBitmap()->pixels() &&
+               backdrop.pixels() == scene.show->screenCopy()->pixels();
     }
 };
 
@@ -176,9 +244,13 @@ int main() {
     registerAtlas("logo", "moviex instance_0001");
     for (const auto& [w, h] : SCREENS) {
         Scene scene(w, h);
-        ReadBackAndBlur floor(scene);
-        scene.photo();  // the first photo allocates the reused bitmaps
+        LeastWork floor(scene);  // takes the first photo, which allocates the reused bitmaps
         floor();
+        if (!floor.same()) {
+            std::printf(
+                "bench show_photo: the least work made other pixels than the show screen at %d x %d\n", w, h);
+            return 1;
+        }
         const int times = w > 600 ? 2 : 6;
         const auto runs = benchsupport::interleave(
             ROUNDS, [&] { return meanMs(times, [&] { scene.photo(); }); },

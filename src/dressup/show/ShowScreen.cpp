@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "dressup/controls/BannerRoom.h"
@@ -33,10 +34,17 @@ struct AxisTable {
     std::vector<std::uint32_t> weight;
 };
 
-AxisTable axisTable(int sourceSize, int targetSize, float s, float offset) {
+// The target indices whose centres a source of sourceSize scaled by s and moved by offset covers, within
+// [from, to).
+std::pair<int, int> coveredRange(int sourceSize, int from, int to, float s, float offset) {
+    const int begin = std::clamp(int(std::ceil(offset - 0.5f)), from, to);
+    return {begin, std::clamp(int(std::floor(offset + s * float(sourceSize) - 0.5f)) + 1, begin, to)};
+}
+
+// Over the covered target indices within [from, to).
+AxisTable axisTable(int sourceSize, int from, int to, float s, float offset) {
     AxisTable t;
-    t.begin = std::clamp(int(std::ceil(offset - 0.5f)), 0, targetSize);
-    t.end = std::clamp(int(std::floor(offset + s * float(sourceSize) - 0.5f)) + 1, t.begin, targetSize);
+    std::tie(t.begin, t.end) = coveredRange(sourceSize, from, to, s, offset);
     for (int i = t.begin; i < t.end; ++i) {
         const float p = std::max(0.0f, (float(i) + 0.5f - offset) / s - 0.5f);
         const int a = std::min(int(p), sourceSize - 1);
@@ -73,10 +81,12 @@ void mixRowsOpaque(const std::uint32_t* first, const std::uint32_t* second, std:
 }  // namespace
 
 void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float dy,
-                      engine::BitmapData& target) {
+                      engine::BitmapData& target, std::optional<engine::Rectangle> within) {
     if (s <= 0) return;
-    const AxisTable xs = axisTable(source.width(), target.width(), s, dx);
-    const AxisTable ys = axisTable(source.height(), target.height(), s, dy);
+    const engine::Rectangle all = within ? within->intersection(target.rect()) : target.rect();
+    if (all.isEmpty()) return;
+    const AxisTable xs = axisTable(source.width(), int(all.x), int(all.right()), s, dx);
+    const AxisTable ys = axisTable(source.height(), int(all.y), int(all.bottom()), s, dy);
     const std::uint32_t* src = source.pixels().data();
     std::uint32_t* out = target.mutablePixels().data();
     const auto sw = std::size_t(source.width()), tw = std::size_t(target.width());
@@ -278,18 +288,14 @@ void ShowScreen::takePhoto() {
     if (Screen::initialized())
         shown = engine::Rectangle{float(Screen::playArea.x), float(Screen::playArea.y),
                                   float(Screen::playArea.width), float(Screen::playArea.height)};
-    screenCopy_ = engine.drawToBitmapData(screenCopy_, shown);
-    // Sharing gets a copy of its own (the screen copy is blurred next), kept for the next photo unless its
-    // size changed or something besides sharing holds it still: a fresh screen-sized buffer costs more than
-    // copying into one.
-    if (!shareCopy_ || shareCopy_->width() != screenCopy_->width() ||
-        shareCopy_->height() != screenCopy_->height() || shareCopy_->refCount() > 2)
-        shareCopy_ = screenCopy_->clone();
-    else
-        shareCopy_->copyPixels(*screenCopy_, screenCopy_->rect(), {0, 0});
-    ShareUtil::snap(shareCopy_);
+    // The read-back is the picture sharing gets, so the backdrop is blurred from it into a bitmap of its
+    // own rather than from a copy. It is read into again at the next photo unless something besides
+    // sharing still holds it: a fresh screen-sized buffer costs more than refilling one.
+    screenPicture_ = engine.drawToBitmapData(
+        screenPicture_ && screenPicture_->refCount() <= 2 ? screenPicture_ : nullptr, shown);
+    const engine::BitmapData& picture = *screenPicture_;
 
-    fitPhoto();
+    fitPhoto(picture);
     auto photoTexture = engine::Texture::fromBitmapData(photoBitmap_, PHOTO_TEXTURE_SCALE);
     if (photo_) {
         photo_->removeFromParent();
@@ -301,26 +307,52 @@ void ShowScreen::takePhoto() {
     photo_->setScaleX(PHOTO_SCALE);
     photo_->setScaleY(PHOTO_SCALE);
 
-    screenCopy_->applyBoxBlur(BACKDROP_BLUR, BACKDROP_BLUR);
+    if (!screenCopy_ || screenCopy_->width() != picture.width() || screenCopy_->height() != picture.height())
+        screenCopy_ = runtime::make<engine::BitmapData>(picture.width(), picture.height(), false);
+    screenCopy_->blurFrom(picture, BACKDROP_BLUR, BACKDROP_BLUR);
     placeBackdrop();
     addChildAt(photo_, getChildIndex(backdrop_.get()) + 1);
+    // Last: sharing may draw its watermark into the picture.
+    ShareUtil::snap(screenPicture_);
 }
 
-void ShowScreen::fitPhoto() {
+void ShowScreen::fitPhoto(const engine::BitmapData& picture) {
     if (!photoBitmap_)
         photoBitmap_ = runtime::make<engine::BitmapData>(PHOTO_WIDTH, PHOTO_HEIGHT, false, 0xFF000000u);
-    const float cw = float(screenCopy_->width()), ch = float(screenCopy_->height());
+    engine::BitmapData& photo = *photoBitmap_;
+    const float cw = float(picture.width()), ch = float(picture.height());
     const float cover = std::max(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
     const float whole = std::min(PHOTO_WIDTH / cw, PHOTO_HEIGHT / ch);
+    const float wholeX = (PHOTO_WIDTH - whole * cw) / 2, wholeY = (PHOTO_HEIGHT - whole * ch) / 2;
     // The whole picture, never cut: where its shape differs from the photo's, a blurred copy that covers
-    // the photo fills the margins beside it.
+    // the photo fills the margins beside it. Only the margins are blurred, and the copy is drawn only as
+    // far as their blur reaches (unless the margins' boxes reach into each other, when the whole copy is).
     if (cover != whole) {
-        drawScaledOpaque(*screenCopy_, cover, (PHOTO_WIDTH - cover * cw) / 2, (PHOTO_HEIGHT - cover * ch) / 2,
-                         *photoBitmap_);
-        photoBitmap_->applyBoxBlur(BACKDROP_BLUR, BACKDROP_BLUR);
+        const auto [left, right] = coveredRange(picture.width(), 0, PHOTO_WIDTH, whole, wholeX);
+        const auto [top, bottom] = coveredRange(picture.height(), 0, PHOTO_HEIGHT, whole, wholeY);
+        const float l = float(left), r = float(right), t = float(top), b = float(bottom);
+        std::vector<engine::Rectangle> margins;
+        for (const engine::Rectangle& m :
+             {engine::Rectangle{0, 0, PHOTO_WIDTH, t}, engine::Rectangle{0, b, PHOTO_WIDTH, PHOTO_HEIGHT - b},
+              engine::Rectangle{0, t, l, b - t}, engine::Rectangle{r, t, PHOTO_WIDTH - r, b - t}})
+            if (!m.isEmpty()) margins.push_back(m);
+        constexpr float REACH = (BACKDROP_BLUR - 1) / 2;
+        auto reach = [&](const engine::Rectangle& m) {
+            return engine::Rectangle{m.x - REACH, m.y - REACH, m.width + 2 * REACH, m.height + 2 * REACH}
+                .intersection(photo.rect());
+        };
+        bool apart = true;
+        for (std::size_t i = 0; i < margins.size(); ++i)
+            for (std::size_t j = 0; j < margins.size(); ++j)
+                apart = apart && (i == j || reach(margins[i]).intersection(margins[j]).isEmpty());
+        if (!apart) margins = {photo.rect()};
+        const float coverX = (PHOTO_WIDTH - cover * cw) / 2, coverY = (PHOTO_HEIGHT - cover * ch) / 2;
+        for (const engine::Rectangle& m : margins) {
+            drawScaledOpaque(picture, cover, coverX, coverY, photo, reach(m));
+            photo.applyBoxBlur(BACKDROP_BLUR, BACKDROP_BLUR, m);
+        }
     }
-    drawScaledOpaque(*screenCopy_, whole, (PHOTO_WIDTH - whole * cw) / 2, (PHOTO_HEIGHT - whole * ch) / 2,
-                     *photoBitmap_);
+    drawScaledOpaque(picture, whole, wholeX, wholeY, photo);
 }
 
 void ShowScreen::placeBackdrop() {

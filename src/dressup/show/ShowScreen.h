@@ -5,6 +5,8 @@
 // old ones released). UI thread only.
 #pragma once
 
+#include <optional>
+
 #include "dressup/controls/PushButton.h"
 #include "engine/BitmapData.h"
 #include "engine/MovieClip.h"
@@ -68,13 +70,13 @@ private:
     /// The screen's own pictures and buttons, without the backdrop, in its own space.
     engine::Rectangle contentBounds() const;
     void takePhoto();
-    void fitPhoto();
+    void fitPhoto(const engine::BitmapData& picture);
     void placeBackdrop();
     void useAlternativeSharePicture();
 
     engine::Point photoPosition_;
     Ref<engine::BitmapData> screenCopy_, photoBitmap_;
-    Ref<engine::BitmapData> shareCopy_;  // the last photo as handed to sharing
+    Ref<engine::BitmapData> screenPicture_;  // the last read-back, as handed to sharing
     Ref<engine::Image> photo_, backdrop_;
     Ref<engine::MovieClip> logo_, giftBox_;
     runtime::ListenerId stageListener_ = 0;
@@ -82,7 +84,9 @@ private:
 
 /// Draws `source` scaled by s about its top-left corner and moved by (dx, dy) into the opaque `target`,
 /// bilinear, cutting what overflows: the photo's fit, written for axis-aligned scaling of opaque pictures.
+/// With `within` (whole target pixels) only the target pixels inside it are drawn, as the whole draw makes
+/// them.
 void drawScaledOpaque(const engine::BitmapData& source, float s, float dx, float dy,
-                      engine::BitmapData& target);
+                      engine::BitmapData& target, std::optional<engine::Rectangle> within = {});
 
 }  // namespace dressup

@@ -168,6 +168,37 @@ TEST_F(ShowScreenTest, PhotoShowsTheWholeScreenWithEqualMargins) {
     }
 }
 
+// The margins hold the picture scaled to cover the photo and blurred as a whole, the picture itself drawn
+// whole over it; the backdrop is the whole picture blurred. Also where the margins are so wide that their
+// blur reaches from one into the other.
+TEST_F(ShowScreenTest, PhotoMarginsAreTheBlurredCoveringPicture) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{8, 1000}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        root->removeChildren(0, -1, true);
+        scene(width, height);
+        for (int i = 0; i < 30; ++i) {  // detail for the blur to spread
+            auto q = runtime::make<engine::Quad>(float(width) / 7, float(height) / 11,
+                                                 0x102030u * std::uint32_t(i + 1));
+            q->setPosition(float(i * 37 % width), float(i * 71 % height));
+            root->addChild(q);
+        }
+        photograph();
+        const BitmapData& picture = *dressup::ShareUtil::picture();
+        const float w = float(width), h = float(height);
+        const float cover = std::max(720 / w, 1180 / h), whole = std::min(720 / w, 1180 / h);
+        BitmapData expected(720, 1180, false, 0xFF000000u);
+        dressup::drawScaledOpaque(picture, cover, (720 - cover * w) / 2, (1180 - cover * h) / 2, expected);
+        expected.applyBoxBlur(ShowScreen::BACKDROP_BLUR, ShowScreen::BACKDROP_BLUR);
+        dressup::drawScaledOpaque(picture, whole, (720 - whole * w) / 2, (1180 - whole * h) / 2, expected);
+        EXPECT_EQ(show->photoBitmap()->pixels(), expected.pixels());
+        auto backdrop = picture.clone();
+        backdrop->applyBoxBlur(ShowScreen::BACKDROP_BLUR, ShowScreen::BACKDROP_BLUR);
+        EXPECT_EQ(show->screenCopy()->pixels(), backdrop->pixels());
+    }
+}
+
 TEST_F(ShowScreenTest, SecondPhotoReplacesTexturesAndReusesBitmaps) {
     build();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -365,7 +396,19 @@ TEST(PhotoFit, MatchesPlainBilinearSampling) {
                 source.setPixel32(x, y, std::uint32_t(x * 7919 + y * 104729) * 2654435761u);
         BitmapData actual(36, 59, false, 0xFF102030u);
         dressup::drawScaledOpaque(source, c.s, c.dx, c.dy, actual);
-        EXPECT_EQ(actual.pixels(), referenceFit(source, c.s, c.dx, c.dy, 36, 59).pixels())
-            << c.sourceW << " x " << c.sourceH << " by " << c.s;
+        const BitmapData expected = referenceFit(source, c.s, c.dx, c.dy, 36, 59);
+        EXPECT_EQ(actual.pixels(), expected.pixels()) << c.sourceW << " x " << c.sourceH << " by " << c.s;
+        // Within a part of the target, that part alone, as the whole draw makes it.
+        const engine::Rectangle part{-3, 40, 20, 30};
+        BitmapData clipped(36, 59, false, 0xFF405060u);
+        dressup::drawScaledOpaque(source, c.s, c.dx, c.dy, clipped, part);
+        int wrong = 0;
+        for (int y = 0; y < 59; ++y)
+            for (int x = 0; x < 36; ++x)
+                wrong += clipped.getPixel32(x, y) !=
+                         (part.contains(float(x), float(y)) && expected.getPixel32(x, y) != 0xFF102030u
+                              ? expected.getPixel32(x, y)
+                              : 0xFF405060u);
+        EXPECT_EQ(wrong, 0) << c.sourceW << " x " << c.sourceH << " by " << c.s;
     }
 }
