@@ -111,8 +111,9 @@ int coldRun() {
         error);
     const int status = runner.run();
     runtime::frameEvents().removeEventListener(listener);
-    std::printf("start_less_animation=%.3f\nanimation=%.3f\nfirst_frame=%.3f\n",
-                titleShown - (animationEnd - animationStart), animationEnd - animationStart, titleShown);
+    std::printf("start_less_animation=%.3f\nanimation=%.3f\nfirst_frame=%.3f\nbefore_animation=%.3f\n",
+                titleShown - (animationEnd - animationStart), animationEnd - animationStart, titleShown,
+                animationStart);
     title.print("title_stall");
     animationWork.print("animation_frame");
     map.print("map_stall");
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--cold-run") == 0) return coldRun();
     if (argc > 1 && std::strcmp(argv[1], "--floor-run") == 0) return floorRun();
 
-    std::vector<double> totals, animations, titleStalls, mapStalls, animationFrames;
+    std::vector<double> totals, animations, titleStalls, mapStalls, animationFrames, beforeAnimation;
     std::map<std::string, double> worstTitle, worstMap;  // the phases of the longest frame over the starts
     bool failed = false;
     const auto runs = benchsupport::interleave(
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
             }
             totals.push_back(f["first_frame"]);
             animations.push_back(f["animation"]);
+            beforeAnimation.push_back(f["before_animation"]);
             titleStalls.push_back(f["title_stall"]);
             mapStalls.push_back(f["map_stall"]);
             animationFrames.push_back(f["animation_frame"]);
@@ -186,19 +188,21 @@ int main(int argc, char** argv) {
     benchsupport::printComparison("startup_cold", runs, START_GOAL);
     const auto total = benchsupport::rangeOf(totals), animation = benchsupport::rangeOf(animations),
                title = benchsupport::rangeOf(titleStalls), map = benchsupport::rangeOf(mapStalls),
-               animationFrame = benchsupport::rangeOf(animationFrames);
+               animationFrame = benchsupport::rangeOf(animationFrames),
+               before = benchsupport::rangeOf(beforeAnimation);
     // "No frame over 33 ms": the value is the longest frame of all the starts, not a typical one.
     std::printf("bench startup_longest_frame_title value=%.3f floor=none ratio=none goal=%.0f\n", title.max,
                 STALL_MS);
     std::printf("bench startup_longest_frame_map value=%.3f floor=none ratio=none goal=%.0f\n", map.max,
                 STALL_MS);
     std::printf(
-        "  %d cold starts, one process each, headless: start to the title's first frame %.1f-%.1f ms, the "
-        "preload animation %.1f-%.1f ms (its longest frame less waiting for the workers %.1f-%.1f ms); "
-        "longest frame after the animation %.1f-%.1f ms (median %.1f), from Play to a second after the map "
-        "shows %.1f-%.1f ms (median %.1f)\n",
-        ROUNDS, total.min, total.max, animation.min, animation.max, animationFrame.min, animationFrame.max,
-        title.min, title.max, title.median, map.min, map.max, map.median);
+        "  %d cold starts, one process each, headless: start to the title's first frame %.1f-%.1f ms, of it "
+        "%.1f-%.1f ms before the preload animation starts, the animation %.1f-%.1f ms (its longest frame "
+        "less waiting for the workers %.1f-%.1f ms); longest frame after the animation %.1f-%.1f ms (median "
+        "%.1f), from Play to a second after the map shows %.1f-%.1f ms (median %.1f)\n",
+        ROUNDS, total.min, total.max, before.min, before.max, animation.min, animation.max,
+        animationFrame.min, animationFrame.max, title.min, title.max, title.median, map.min, map.max,
+        map.median);
     for (auto [figures, key] : {std::pair{&worstTitle, "title_stall"}, std::pair{&worstMap, "map_stall"}}) {
         auto phase = [&](const char* name) { return (*figures)[std::string(key) + "_" + name]; };
         std::printf(
