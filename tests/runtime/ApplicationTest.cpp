@@ -47,6 +47,27 @@ TEST(Application, FrameRunsInputCompletionsTimersEnterFrameThenRenderers) {
     EXPECT_EQ(order, "input completion timer enterFrame engine native ");
 }
 
+// A stall's figures say which part of the frame held it: each phase's time goes to that phase (lower bounds
+// only, so that a loaded machine cannot fail it).
+TEST(Application, EachPhaseOfAFrameIsTimedOnItsOwn) {
+    auto app = headless();
+    const auto hold = [](int ms) { SDL_Delay(Uint32(ms)); };
+    app->step();
+    runtime::workers().submit([&] { hold(40); });  // the next headless frame waits for it
+    runtime::setTimeout(0, [&] { hold(30); });
+    auto frame =
+        runtime::frameEvents().addEventListener(runtime::ENTER_FRAME, [&](runtime::Event&) { hold(20); });
+    const auto renderer = app->addRenderer([&](SDL_Renderer*) { hold(10); });
+    app->step();
+    runtime::frameEvents().removeEventListener(frame);
+    app->removeRenderer(renderer);
+    const runtime::FramePhases& p = app->lastFramePhases();
+    EXPECT_GE(p.waitMs, 30);
+    EXPECT_GE(p.timersMs, 30);
+    EXPECT_GE(p.enterFrameMs, 20);
+    EXPECT_GE(p.renderMs, 10);
+}
+
 TEST(Application, HeadlessDrawsIntoASurfaceOfTheScreenSize) {
     auto app = headless(30, 20);
     EXPECT_EQ(app->window(), nullptr);
