@@ -5,7 +5,7 @@
 
 namespace dressup {
 
-void PreloadGameEntry::onPreloadVideoLoaded() {
+void PreloadGameEntry::onPreloadVideoStarted() {
     Ref<PreloadGameEntry> self(this);
     ResManager::getResAsync(MAIN_MODULE, [self](Ref<Res> module) {
         self->frame01Loaded_ = true;

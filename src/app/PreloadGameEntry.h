@@ -1,5 +1,7 @@
-// The entry layer that loads the main module file while the preload animation plays and starts the boot
-// when both have finished, whichever comes last. UI thread only.
+// The entry layer that loads the main module file while the preload animation plays (requested with the
+// animation's own decoding, so that a slow network has the whole animation to deliver it), then the title's
+// pictures and music, and starts the boot when the module and the animation have finished, whichever
+// comes last. UI thread only.
 #pragma once
 
 #include "app/VaskGameEntry.h"
@@ -18,7 +20,7 @@ public:
     const char* typeName() const override { return "PreloadGameEntry"; }
 
 protected:
-    void onPreloadVideoLoaded() override;
+    void onPreloadVideoStarted() override;
     void onVideoLastFrame() override;
 
 private:

@@ -83,6 +83,7 @@ void VaskGameEntry::onAddedToStage() {
     GameInfo::isDebug = runtime::Files::existsApp("ip.txt");
 
     if (videoClass_.empty()) return;
+    onPreloadVideoStarted();
     Ref<VaskGameEntry> self(this);
     PreloadVideo::decode(videoClass_, [self](Ref<engine::MovieClip> clip, const std::string& error) {
         self->onVideoDecoded(std::move(clip), error);

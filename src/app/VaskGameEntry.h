@@ -48,6 +48,8 @@ protected:
     /// Loads the build list `resTxt` (a path in the application folder) when it exists, then creates the
     /// application frame; from the first of two stages it first moves on and runs again 10 ms later.
     void boot(std::optional<std::string> resTxt = std::nullopt);
+    /// Runs when the animation starts decoding: what the boot needs can load alongside it.
+    virtual void onPreloadVideoStarted() {}
     /// Runs once the animation has been decoded and started.
     virtual void onPreloadVideoLoaded() {}
     /// Runs when the animation shows its last frame.

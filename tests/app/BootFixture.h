@@ -26,6 +26,7 @@
 #include "publishing/SimpleAnalysis.h"
 #include "publishing/Tracker.h"
 #include "resources/ResManager.h"
+#include "resources/WorldMapAssets.h"
 #include "runtime/Application.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Clock.h"
@@ -114,6 +115,7 @@ protected:
         dressup::VirtualCrossController::resetForTests();
         runtime::timers::clearAll();
         dressup::ResManager::clear();
+        dressup::WorldMapAssets::resetForTests();
         runtime::Settings::clear();
         runtime::capabilities() = runtime::Capabilities{};
         runtime::SharedObject::forgetAll();

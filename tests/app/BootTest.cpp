@@ -65,6 +65,16 @@ TEST_F(BootTest, MainModuleLoadedFirstBootsAtTheAnimationsLastFrame) {
     EXPECT_EQ(entry->videoObj()->currentFrame(), 2);  // stays on its last frame
 }
 
+// The title's pictures start loading as soon as the module is in, while the animation still plays (this
+// fixture's module embeds none of them, so the set names the first one missing).
+TEST_F(BootTest, TheTitlesPicturesStartLoadingWithTheModuleWhileTheAnimationPlays) {
+    ConsoleLines console;
+    auto entry = attach(animation);
+    ASSERT_GE(stepUntil([&] { return console.has("RES: embedded asset \"worldmap\" is missing"); }), 0);
+    EXPECT_TRUE(entry->frame01Loaded());
+    EXPECT_FALSE(entry->animationEnd());
+}
+
 TEST_F(BootTest, MainModuleArrivingAfterTheAnimationBootsOnArrival) {
     testsupport::TestServer server;
     std::atomic<bool> release{false};
