@@ -8,7 +8,9 @@
 //     animation (which the player watches whatever the rest costs), the work after it, the jobs on the
 //     page's thread (picture and module decoding) and the longest tasks, and the level's entry;
 //   - the same start on a phone network (PHONE_NETWORK below), where the bytes matter most, and a second
-//     visit, which the service worker serves.
+//     visit, which the service worker serves;
+//   - every part as the median of RUNS runs, each part on its own (the parts of one median run need not
+//     add up exactly).
 //   node tests/web/bench.mjs SITE HOST_BUILD [RUNS]
 // Prints "bench NAME value=V floor=F ratio=R goal=G" lines (times in ms, sizes in KiB), then the breakdown.
 import { execFileSync } from "node:child_process";
@@ -167,13 +169,15 @@ async function warmServer() {
 const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 const program = gz("dressup.wasm") + gz("dressup.js");
 await warmServer();
-const browser = [], native = [];
+const browser = [], native = [], phone = [], second = [];
 for (let i = 0; i < runs; ++i) {
   browser.push(await browserRun());
   native.push(nativeRun());
+  phone.push(await browserRun({ network: PHONE_NETWORK }));
+  second.push(await browserRun({ secondVisit: true }));
 }
-const phoneNetwork = await browserRun({ network: PHONE_NETWORK });
-const secondVisit = await browserRun({ secondVisit: true });
+const medians = (list) => Object.fromEntries(Object.keys(list[0]).map((k) => [k, median(list.map((r) => r[k]))]));
+const phoneNetwork = medians(phone), secondVisit = medians(second);
 const m = (key) => median(browser.map((r) => r[key]));
 
 line("web_program_gzip_kib", program / 1024, null, "none");
@@ -195,9 +199,9 @@ line("web_longest_task_level_entry_ms", m("entryLongestTask"), null, "50");
 const ms = (v) => `${Math.round(v)} ms`;
 const part = (what, value, note = "") => console.log(`  ${what.padEnd(58)} ${value.padStart(10)}  ${note}`);
 const at = (r, what) => `${ms(r[what])}`;
-for (const [name, r] of [["loopback (medians)", Object.fromEntries(Object.keys(browser[0]).map((k) => [k, m(k)]))],
-  ["phone network (10 Mbit/s, 40 ms)", phoneNetwork], ["second visit (service worker)", secondVisit]]) {
-  console.log(`where the start went, ${name}, on the page's clock from the navigation:`);
+for (const [name, r] of [["loopback", medians(browser)], ["phone network (10 Mbit/s, 40 ms)", phoneNetwork],
+  ["second visit (service worker)", secondVisit]]) {
+  console.log(`where the start went, ${name}, medians of ${runs}, on the page's clock from the navigation:`);
   part("the program fetched (.js and .wasm)", at(r, "programFetched"));
   part("dressup.data fetched (font, translations)", at(r, "dataFetched"));
   part("compiling, instantiating, unpacking after the last byte", ms(r.compiled));
@@ -221,4 +225,5 @@ for (const [name, r] of [["loopback (medians)", Object.fromEntries(Object.keys(b
   }
 }
 console.log(`browser runs: ${JSON.stringify(browser.map((r) => ({ title: Math.round(r.title), ready: Math.round(r.ready), entry: Math.round(r.entry) })))}`);
+console.log(`phone network runs: ${JSON.stringify(phone.map((r) => Math.round(r.title)))}; second visits: ${JSON.stringify(second.map((r) => Math.round(r.title)))}`);
 console.log(`native runs: ${JSON.stringify(native.map((r) => ({ title: Math.round(r.title), ready: Math.round(r.ready) })))}`);

@@ -10,6 +10,8 @@
 #include "publishing/AdManager.h"
 #include "resources/ResManager.h"
 #include "runtime/Console.h"
+#include "runtime/Sound.h"
+#include "scenes/level/DressupScene.h"
 #include "skin/SoundManager.h"
 #include "system/Screen.h"
 
@@ -60,6 +62,9 @@ WorldMap::WorldMap(std::vector<MapLevel> levels)
     on<engine::TouchEvent>(engine::TouchEvent::TOUCH, [this](engine::TouchEvent& e) { onTouch(e); });
     SoundManager::initialize();
     SoundManager::playAmbient(SoundType{mapassets::MUSIC});
+    // The level's music decodes while the player chooses a level (on the workers, or between the map's
+    // frames in a page without them), not in the frame that starts the level.
+    runtime::Sound::prefetchEmbedded(DressupScene::MUSIC);
 }
 
 WorldMap::~WorldMap() {

@@ -6,7 +6,10 @@
 #include "MapFixture.h"
 #include "engine/TweenEngine.h"
 #include "publishing/AdManager.h"
+#include "runtime/Sound.h"
+#include "scenes/level/DressupScene.h"
 #include "scenes/map/WorldMap.h"
+#include "support/SilentMp3.h"
 
 namespace maptest {
 namespace {
@@ -98,6 +101,18 @@ TEST_F(WorldMapTest, TheMapPlaysItsMusicAtOnceAndRemovesTheEnteringPictureOnceIt
     EXPECT_EQ(ground.getChildAt(-3), &map->clouds()->shadowLayer());
     EXPECT_EQ(map->clouds()->pairs().size(), 6u);
     EXPECT_EQ(ground.getChildByName("mapEffects"), nullptr);
+}
+
+// The level's music decodes on the workers while the map shows: it is in the cache with its asset gone.
+TEST_F(WorldMapTest, TheLevelsMusicDecodesWhileTheMapShows) {
+    runtime::EmbeddedAssets::add({dressup::DressupScene::MUSIC, "sound", testsupport::silentMp3(20)});
+    auto map = runtime::make<WorldMapMap2>();
+    stage_->addChild(map);
+    frames(2);
+    runtime::EmbeddedAssets::clear();
+    auto music = runtime::Sound::fromEmbedded(dressup::DressupScene::MUSIC);
+    EXPECT_TRUE(music);
+    runtime::Sound::clearEmbeddedCache();
 }
 
 TEST_F(WorldMapTest, SectionsAreCutFromTheGridThreeWideAndStackedWithSectionZeroAtTheBottom) {
