@@ -23,10 +23,11 @@ function(dressup_web_site)
     set_target_properties(dressup PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DRESSUP_SITE_DIR})
     # The page always names the application folder (--app-dir /app); there is no installed one.
     target_compile_definitions(dressup PRIVATE DRESSUP_INSTALLED_APP_DIR="/app")
-    # The files read before any transfer can run (the descriptor, the deployment settings, the default
-    # font, the translation tables, whose folder is listed at start) are packed with the program;
-    # everything else is fetched from app/ when the game asks for it.
-    set(boot application.xml deploy.properties fonts lang)
+    # The files read before any transfer can run (the descriptor, the deployment settings, the translation
+    # tables, whose folder is listed at start) are packed with the program; the page fetches the font while
+    # the program starts (page.js, app.lateFonts), and everything else is fetched from app/ when the game
+    # asks for it.
+    set(boot application.xml deploy.properties lang)
     set(preload)
     foreach(item IN LISTS boot)
         if(EXISTS ${app}/${item})

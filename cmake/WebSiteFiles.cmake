@@ -1,9 +1,20 @@
 # Lays out the site's own files (cmake -P): the page and its script, the manifest, the icons drawn from the
 # heroine's art, and the service worker with its cache list and version.
 # Inputs: SHELL (web/shell), SITE (the site folder), APP (the baked application folder), SOURCE (the project).
-foreach(file index.html page.js manifest.webmanifest)
+foreach(file index.html manifest.webmanifest)
     configure_file(${SHELL}/${file} ${SITE}/${file} COPYONLY)
 endforeach()
+# The page fetches the fonts itself while the program starts (the program waits for them only before its
+# first text): their paths in the application folder.
+file(GLOB fonts LIST_DIRECTORIES false RELATIVE ${APP} ${APP}/fonts/*)
+list(SORT fonts)
+set(LATE_FILES "")
+foreach(font IN LISTS fonts)
+    string(APPEND LATE_FILES "\"${font}\", ")
+endforeach()
+string(REGEX REPLACE ", $" "" LATE_FILES "${LATE_FILES}")
+set(LATE_FILES "[${LATE_FILES}]")
+configure_file(${SHELL}/page.js ${SITE}/page.js @ONLY)
 
 # The icon: the heroine's face on a rounded pink tile.
 file(READ ${SOURCE}/assets/hero/hero.svg hero)
@@ -32,6 +43,9 @@ file(WRITE ${SITE}/site-settings.json "{ \"set\": { \"camera.webcams\": \"1\" } 
 # GUI bundle). Levels are cached when first fetched.
 set(precache ./ index.html page.js manifest.webmanifest site-settings.json icon-192.png icon-512.png dressup.js dressup.wasm
     dressup.data app/main.dmod app/assets/res.zip app/assets/menu_button_click.mp3)
+foreach(font IN LISTS fonts)
+    list(APPEND precache app/${font})
+endforeach()
 set(list "")
 set(hash_input "")
 foreach(item IN LISTS precache)

@@ -11,9 +11,9 @@ import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 // Sent gzipped to clients that take it (a real host compresses them too); pictures, sounds and bundles are
-// compressed already.
+// compressed already. The font is the largest file the title waits for: gzip halves it.
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".json", ".webmanifest", ".svg", ".xml", ".txt", ".data",
-  ".properties"]);
+  ".properties", ".ttc", ".ttf", ".otf"]);
 const gzipped = new Map();  // path -> { stamp, body }
 
 const TYPES = {
@@ -21,6 +21,7 @@ const TYPES = {
   ".wasm": "application/wasm", ".json": "application/json", ".webmanifest": "application/manifest+json",
   ".png": "image/png", ".jpg": "image/jpeg", ".svg": "image/svg+xml", ".mp3": "audio/mpeg", ".xml": "text/xml",
   ".txt": "text/plain; charset=utf-8", ".properties": "text/plain; charset=utf-8", ".data": "application/octet-stream",
+  ".ttc": "font/collection", ".ttf": "font/ttf", ".otf": "font/otf",
 };
 
 const FEED_KEYS = ["ad.host.cn", "ad.host.intl", "promotion.host.cn", "promotion.host.intl", "stats.host.cn",

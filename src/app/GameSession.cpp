@@ -40,7 +40,13 @@ void GameSession::installRuntimeFont() {
         engine::Fonts::setDefaultFont((fonts / name).string(), 0);
         return;
     }
-    debug("BOOT: no font in", fonts.string(), "- native text cannot be drawn");
+    // A font that arrives after the start is installed by the entry when it comes.
+    if (!runtime::Settings::getBool(VaskGameEntry::LATE_FONTS_SETTING, false))
+        debug("BOOT: no font in", fonts.string(), "- native text cannot be drawn");
+}
+
+bool GameSession::hasAppFont() {
+    return !runtime::Files::list(runtime::Files::appDir() / "fonts").empty();
 }
 
 }  // namespace dressup

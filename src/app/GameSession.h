@@ -30,6 +30,8 @@ public:
     static void loadDeploySettings();
     /// Makes the first font file of the application folder's fonts/ the default typeface of text fields.
     static void installRuntimeFont();
+    /// Whether the application folder's fonts/ holds a font file.
+    static bool hasAppFont();
 
 private:
     Ref<engine::NativeStage> native_;

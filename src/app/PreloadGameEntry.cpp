@@ -20,8 +20,12 @@ void PreloadGameEntry::onVideoLastFrame() {
     requestBoot();
 }
 
+void PreloadGameEntry::onFontReady() {
+    requestBoot();
+}
+
 void PreloadGameEntry::requestBoot() {
-    if (frame01Loaded_ && animationEnd_) boot(BUILD_LIST);
+    if (frame01Loaded_ && animationEnd_ && fontReady()) boot(BUILD_LIST);
 }
 
 }  // namespace dressup

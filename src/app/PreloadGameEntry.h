@@ -1,7 +1,7 @@
 // The entry layer that loads the main module file while the preload animation plays (requested with the
 // animation's own decoding, so that a slow network has the whole animation to deliver it), then the title's
-// pictures and music, and starts the boot when the module and the animation have finished, whichever
-// comes last. UI thread only.
+// pictures and music, and starts the boot when the module, the animation and the font (where it arrives
+// after the start) are there, whichever comes last. UI thread only.
 #pragma once
 
 #include "app/VaskGameEntry.h"
@@ -22,6 +22,7 @@ public:
 protected:
     void onPreloadVideoStarted() override;
     void onVideoLastFrame() override;
+    void onFontReady() override;
 
 private:
     void requestBoot();

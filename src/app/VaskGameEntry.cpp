@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/GameSession.h"
 #include "app/MainFrame.h"
 #include "publishing/SimpleAnalysis.h"
 #include "publishing/Tracker.h"
@@ -10,6 +11,7 @@
 #include "resources/ResManager.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Files.h"
+#include "runtime/Frame.h"
 #include "runtime/Notifications.h"
 #include "runtime/Settings.h"
 #include "runtime/Timers.h"
@@ -65,6 +67,11 @@ void VaskGameEntry::onAddedToStage() {
                               [this](runtime::Event& e) { showFailure(e.dataAs<std::string>()); });
 
     Screen::initialize(nativeStage_->metrics(), true, false);
+    if (runtime::Settings::getBool(LATE_FONTS_SETTING, false) && !GameSession::hasAppFont()) {
+        fontReady_ = false;
+        fontListener_ = runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME,
+                                              [this](runtime::Event&) { watchFont(); });
+    }
     // A window that changes size while the game loads (a browser settling its canvas, a phone turned) is
     // measured again at once, so that the frame the boot creates starts from the screen as it is.
     resizeListener_ =
@@ -111,8 +118,18 @@ void VaskGameEntry::onLastFrame() {
     onVideoLastFrame();
 }
 
+void VaskGameEntry::watchFont() {
+    if (!GameSession::hasAppFont()) return;
+    fontListener_.reset();
+    GameSession::installRuntimeFont();
+    fontReady_ = true;
+    if (animationEnd_) showLoadingText();
+    refreshFailureText();
+    onFontReady();
+}
+
 void VaskGameEntry::showLoadingText() {
-    if (loadingText_ || !nativeStage_) return;
+    if (loadingText_ || !nativeStage_ || !fontReady_) return;
     loadingText_ = runtime::make<engine::TextField>(0.0f, 0.0f, LOADING_TEXT, "", LOADING_FONT_SIZE);
     loadingText_->setName("loadingText");
     loadingText_->setAutoSize(engine::TextField::AutoSize::Both);
@@ -125,6 +142,11 @@ void VaskGameEntry::showFailure(const std::string& what) {
     debug("BOOT: could not load", what);
     if (!nativeStage_ || gameReady_) return;
     failures_.push_back("Could not load " + what);
+    refreshFailureText();
+}
+
+void VaskGameEntry::refreshFailureText() {
+    if (failures_.empty() || !fontReady_ || !nativeStage_ || gameReady_) return;
     std::string lines;
     for (const auto& line : failures_) lines += (lines.empty() ? "" : "\n") + line;
     if (!failureText_) {

@@ -24,6 +24,9 @@ public:
     static constexpr const char* LOADING_TEXT = "Loading...";
     static constexpr const char* BUILD_LIST = "res.txt";
     static constexpr double BOOT_RETRY_MS = 10;
+    /// Setting: "1" where the fonts folder is filled after the start (a browser page fetches the font while
+    /// the program starts); the entry's texts and the boot then wait for its first font file.
+    static constexpr const char* LATE_FONTS_SETTING = "app.lateFonts";
 
     explicit VaskGameEntry(PreloadVideoClass videoClass);
     ~VaskGameEntry() override;
@@ -40,6 +43,8 @@ public:
     engine::DisplayObject* mainFrame() const { return mainFrame_.get(); }
 
     bool animationEnd() const { return animationEnd_; }
+    /// Whether the application folder's font is there (at once unless LATE_FONTS_SETTING is set).
+    bool fontReady() const { return fontReady_; }
     bool gameReady() const { return gameReady_; }
 
     const char* typeName() const override { return "VaskGameEntry"; }
@@ -54,6 +59,8 @@ protected:
     virtual void onPreloadVideoLoaded() {}
     /// Runs when the animation shows its last frame.
     virtual void onVideoLastFrame() {}
+    /// Runs when a font that arrived after the start has been installed.
+    virtual void onFontReady() {}
     /// Removes the preload elements (the animation and the statistics only once the animation has ended).
     void removeVideo();
 
@@ -63,6 +70,9 @@ private:
     void onLastFrame();
     void showLoadingText();
     void showFailure(const std::string& what);
+    /// Shows the failure lines gathered so far (once there is a font to draw them with).
+    void refreshFailureText();
+    void watchFont();
     void placeFailureText();
     /// Places the background, the animation, the text and the failure line on the screen as it is now.
     void layOut();
@@ -83,7 +93,8 @@ private:
     bool animationEnd_ = false;
     bool gameReady_ = false;
     runtime::ListenerId addedListener_ = 0;  // on itself: a handle would hold the entry alive
-    runtime::ScopedListener gameReadyListener_, failureListener_, resizeListener_;
+    runtime::ScopedListener gameReadyListener_, failureListener_, resizeListener_, fontListener_;
+    bool fontReady_ = true;
 };
 
 }  // namespace dressup

@@ -97,6 +97,45 @@ TEST_F(BootTest, MainModuleArrivingAfterTheAnimationBootsOnArrival) {
     dressup::ResManager::rootPath.clear();
 }
 
+// A page fetches the font while the program starts (app.lateFonts): the loading text and the boot wait for
+// it, and a failure line gathered meanwhile shows once it is there.
+TEST_F(BootTest, AFontArrivingAfterTheStartHoldsTheTextsAndTheBootUntilItIsThere) {
+    runtime::Settings::put(dressup::VaskGameEntry::LATE_FONTS_SETTING, "1");
+    const auto font = appDir / "fonts" / "test.ttc";
+    const auto fontTarget = std::filesystem::read_symlink(font);
+    std::filesystem::remove(font);
+    auto entry = attach(animation);
+    EXPECT_FALSE(entry->fontReady());
+    ASSERT_GE(stepUntil([&] { return entry->animationEnd() && entry->frame01Loaded(); }), 0);
+    steps(30);
+    EXPECT_EQ(entry->loadingText(), nullptr);
+    EXPECT_EQ(entry->mainFrame(), nullptr);
+
+    std::filesystem::create_symlink(fontTarget, font);
+    ASSERT_GE(stepUntil([&] { return entry->mainFrame() != nullptr; }), 0);
+    EXPECT_TRUE(entry->fontReady());
+    ASSERT_NE(entry->loadingText(), nullptr);
+    EXPECT_GT(entry->loadingText()->width(), 60);
+}
+
+TEST_F(BootTest, AFailureBeforeALateFontIsShownOnceTheFontIsThere) {
+    runtime::Settings::put(dressup::VaskGameEntry::LATE_FONTS_SETTING, "1");
+    const auto font = appDir / "fonts" / "test.ttc";
+    const auto fontTarget = std::filesystem::read_symlink(font);
+    std::filesystem::remove(font);
+    std::filesystem::remove(appDir / "main.dmod");
+    auto entry = attach(animation);
+    ASSERT_GE(stepUntil([&] { return entry->animationEnd(); }), 0);
+    steps(30);
+    EXPECT_EQ(entry->failureText(), nullptr);
+
+    std::filesystem::create_symlink(fontTarget, font);
+    ASSERT_GE(stepUntil([&] { return entry->failureText() != nullptr; }), 0);
+    EXPECT_NE(entry->failureText()->text().find("main.dmod"), std::string::npos);
+    EXPECT_GT(entry->failureText()->height(), 10);
+    EXPECT_EQ(entry->mainFrame(), nullptr);
+}
+
 TEST_F(BootTest, BuildListIsLoadedBeforeTheFrame) {
     writeApp("res.txt", "extra.txt\r");
     writeApp("extra.txt", "listed");

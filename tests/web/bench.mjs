@@ -54,11 +54,13 @@ async function pageRecord(page) {
 function startParts(rec) {
   const res = (suffix) => rec.resources.find((r) => r.name.endsWith(suffix));
   const wasm = res("/dressup.wasm"), data = res("/dressup.data"), module = res("/main.dmod");
+  const font = rec.resources.find((r) => r.name.startsWith("/app/fonts/"));
   const s = rec.start;
   const before = (t) => rec.longTasks.filter(([at]) => at < t);
   return {
     programFetched: Math.max(wasm.end, res("/dressup.js").end),
     dataFetched: data.end,
+    fontFetched: font ? font.end : -1,
     compiled: s.programStart - Math.max(wasm.end, data.end),
     programStart: s.programStart,
     toAnimation: s.animationStart - s.programStart,
@@ -158,10 +160,16 @@ function nativeRun() {
   return { title: title + startup, ready: ready + startup };
 }
 
+// The files the page fetches while the program starts (page.js's list).
+function lateFiles() {
+  const list = /const LATE_FILES = (\[[^\]]*\]);/.exec(fs.readFileSync(path.join(site, "page.js"), "utf8"));
+  return list ? JSON.parse(list[1]).map((name) => "app/" + name) : [];
+}
+
 // The server compresses a file the first time it is asked for it; a static host has done so beforehand.
 async function warmServer() {
   const { server, url } = await serve(site, {});
-  for (const file of ["dressup.wasm", "dressup.js", "dressup.data", "app/main.dmod"])
+  for (const file of ["dressup.wasm", "dressup.js", "dressup.data", "app/main.dmod", ...lateFiles()])
     await fetch(url + file, { headers: { "accept-encoding": "gzip" } }).then((r) => r.arrayBuffer());
   server.close();
 }
@@ -203,7 +211,8 @@ for (const [name, r] of [["loopback", medians(browser)], ["phone network (10 Mbi
   ["second visit (service worker)", secondVisit]]) {
   console.log(`where the start went, ${name}, medians of ${runs}, on the page's clock from the navigation:`);
   part("the program fetched (.js and .wasm)", at(r, "programFetched"));
-  part("dressup.data fetched (font, translations)", at(r, "dataFetched"));
+  part("dressup.data fetched (the files read at start)", at(r, "dataFetched"));
+  if (r.fontFetched >= 0) part("the font fetched (page.js, while the program starts)", at(r, "fontFetched"));
   part("compiling, instantiating, unpacking after the last byte", ms(r.compiled));
   part("the program started (main)", at(r, "programStart"));
   part("  to the preload animation's first picture", ms(r.toAnimation));

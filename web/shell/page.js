@@ -59,6 +59,30 @@
       });
   }
 
+  // The fonts come after the program: fetched while it starts (a font is larger than the program, and the
+  // preload animation needs none), each written whole into the application folder, where the program
+  // waits for one before its first text (app.lateFonts). A failed fetch is tried again, four times.
+  const LATE_FILES = @LATE_FILES@;
+  function fetchLateFile(name, attempt) {
+    fetch("app/" + name)
+      .then((answer) => {
+        if (!answer.ok) throw new Error("HTTP " + answer.status);
+        return answer.arrayBuffer();
+      })
+      .then((bytes) => {
+        const path = "/app/" + name;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(bytes));
+        line("PAGE: " + name + " arrived");
+      })
+      .catch((e) => {
+        if (attempt < 4) { setTimeout(() => fetchLateFile(name, attempt + 1), 1000 * 2 ** attempt); return; }
+        statusText.textContent = words.failed + name + " (" + (e && e.message ? e.message : e) + ")";
+        document.getElementById("status").style.display = "flex";
+        console.error("PAGE: could not fetch " + name + ": " + e);
+      });
+  }
+
   function mountStorage() {
     FS.mkdir("/storage");
     FS.mount(IDBFS, {}, "/storage");
@@ -221,6 +245,7 @@
     // A shared outfit (?outfit=CODE) opens its level dressed; the game checks the code itself.
     const outfit = new URLSearchParams(location.search).get("outfit");
     if (outfit && /^[A-Za-z0-9_-]{1,64}$/.test(outfit)) list.push("--outfit", outfit);
+    if (LATE_FILES.length) list.push("--set", "app.lateFonts=1");
     return list;
   }
 
@@ -229,6 +254,7 @@
     canvas: document.getElementById("canvas"),
     arguments: args(),
     preRun: [mountStorage, siteSettings],
+    onRuntimeInitialized: () => { for (const name of LATE_FILES) fetchLateFile(name, 0); },
     print: (text) => { line(text); console.log(text); },
     printErr: (text) => { line(text); console.warn(text); },
     setStatus: (text) => {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/DisplayHost.h"
+#include "engine/MovieClip.h"
 #include "harness/DisplayCommands.h"
 #include "runtime/Application.h"
 #include "runtime/Frame.h"
@@ -44,12 +45,16 @@ struct StartWatch {
         if (firstFrame < 0) firstFrame = now;
         engine::DisplayHost* host = engine::DisplayHost::current();
         if (!host) return;
-        // The entry's animation plays in "videoContainer" and shows "loadingText" with its last picture.
+        // The entry's animation plays in "videoContainer" and stops on its last picture.
         const engine::NativeStage& native = host->nativeStage();
         const auto* video =
             dynamic_cast<const engine::DisplayObjectContainer*>(native.getChildByName("videoContainer"));
-        if (animationStart < 0 && video && video->numChildren() > 0) animationStart = now;
-        if (animationStart >= 0 && animationEnd < 0 && (native.getChildByName("loadingText") || !video))
+        const auto* clip = video && video->numChildren() > 0
+                               ? dynamic_cast<const engine::MovieClip*>(video->getChildAt(0))
+                               : nullptr;
+        if (animationStart < 0 && clip) animationStart = now;
+        if (animationStart >= 0 && animationEnd < 0 &&
+            (!clip || clip->currentFrame() == clip->numFrames() - 1))
             animationEnd = now;
         engine::Engine* engine = host->engine();
         if (!engine || engine->framesDrawn() == 0) return;
