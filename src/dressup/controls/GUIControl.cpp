@@ -21,6 +21,8 @@ void GUIControl::press() {
     SoundManager::playGuiSound(*this);
     const float w = std::trunc(width()), h = std::trunc(height());
     const float x0 = x(), y0 = y(), sx = scaleX(), sy = scaleY();
+    restScaleX_ = sx;
+    restScaleY_ = sy;
     // The tween's end values are the control's at this touch: a press during a bounce replaces that bounce
     // and settles where the control stood when touched.
     Ref<GUIControl> self(this);
@@ -35,6 +37,13 @@ void GUIControl::press() {
     setScaleX(sx * PRESS_SCALE);
     setScaleY(sy * PRESS_SCALE);
     setPosition(x0 + w * (1 - PRESS_SCALE) / 2, y0 + h * (1 - PRESS_SCALE) / 2);
+}
+
+void GUIControl::settle() {
+    if (!engine::TweenEngine::isTweening(this)) return;
+    engine::TweenEngine::killTweensOf(this);
+    setScaleX(restScaleX_);
+    setScaleY(restScaleY_);
 }
 
 void GUIControl::enable(bool value) {

@@ -21,6 +21,9 @@ public:
     bool enabled = true;
     /// Stores the flag; false greys the control with a colour-matrix filter, true removes the filter.
     void enable(bool value);
+    /// Ends a running press at once, the control at its resting size where it stands. A layout that places
+    /// the control calls it first: the bounce would carry the control back to where it was touched.
+    void settle();
 
 protected:
     explicit GUIControl(SkinSource source) : SkinComponent(std::move(source)) {}
@@ -28,6 +31,9 @@ protected:
 
 private:
     void press();
+
+    /// The size the running press springs back to.
+    float restScaleX_ = 1, restScaleY_ = 1;
 };
 
 }  // namespace dressup

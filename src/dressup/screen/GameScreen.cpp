@@ -371,6 +371,12 @@ void GameScreen::layout() {
 
 void GameScreen::placeParts() {
     const float offset = static_cast<float>(hOffset);
+    // A button pressed just before a resize would bounce back to where the old layout had it.
+    std::vector<engine::DisplayObject*> placed = cornerButtons();
+    placed.insert(placed.end(),
+                  {undoButton.get(), redoButton.get(), dressMeUpButton.get(), closetButton.get()});
+    for (engine::DisplayObject* control : placed)
+        if (auto* pressable = dynamic_cast<GUIControl*>(control)) pressable->settle();
     itemPanel->setX(0);
     for (engine::DisplayObject* moved : {window.get(), static_cast<engine::DisplayObject*>(itemList.get())})
         moved->setY(snapshotOf(moved).y + offset);
