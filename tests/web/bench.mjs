@@ -68,7 +68,7 @@ function startParts(rec) {
     moduleFetched: module ? module.end : -1,
     animation: s.animationEnd - s.animationStart,
     afterAnimation: s.titleShown - s.animationEnd,
-    engineFirstFrame: s.titleFrame,
+    toEngineFrame: s.titleFrame - s.animationEnd,
     title: s.titleShown,
     jobsBeforeTitle: s.jobsBeforeTitle.totalMs,
     longestJobBeforeTitle: s.jobsBeforeTitle.longestJobMs,
@@ -219,7 +219,7 @@ for (const [name, r] of [["loopback", medians(browser)], ["phone network (10 Mbi
   part("  main.dmod fetched (at / taking)", `${at(r, "moduleFetched")}`, `taking ${ms(r.moduleFetch)}`);
   part("  the preload animation", ms(r.animation), "(fixed: the player watches it)");
   part("  after the animation to the title's first frame", ms(r.afterAnimation));
-  part("    of which to the engine's first frame", ms(r.engineFirstFrame - r.programStart - r.toAnimation - r.animation));
+  part("    of which to the engine's first frame", ms(r.toEngineFrame));
   part("the title's first frame (its Play button drawn)", at(r, "title"));
   part("  jobs on the page's thread before it (decoding)", ms(r.jobsBeforeTitle),
     `longest ${ms(r.longestJobBeforeTitle)}`);
