@@ -121,6 +121,39 @@ TEST(GarmentFit, EverySkirtAndPairOfTrousersCoversTheHipsAndTheDefaultDressBenea
     }
 }
 
+// A skirt or a pair of trousers layered over a top wears it tucked in: below the waistband nothing of the
+// top's body shows beside the bottom or under its hem (the sleeves, apart from the body, do not count).
+// Coats, which reach below where the legs part, are worn over the bottoms and not tucked in.
+TEST(GarmentFit, EveryBottomWornOverATopHidesTheTopsHem) {
+    constexpr int kWaistband = 4;  // rows of the bottom's top edge the top may still show beside
+    for (const Level& level : levels()) {
+        std::vector<std::pair<std::string, bake::Image>> bottoms;
+        for (const std::string& name : level.bottoms) bottoms.emplace_back(name, item(level, name));
+        for (const std::string& topName : level.tops) {
+            const bake::Image top = item(level, topName);
+            const Rows topRows = opaqueRows(top);
+            if (topRows.last > kCrotchY) continue;
+            for (const auto& [name, bottom] : bottoms) {
+                const Rows rows = opaqueRows(bottom);
+                std::ostringstream out;
+                for (int y = rows.first + kWaistband; y <= topRows.last; ++y) {
+                    const Span body = spanAt(top, kCentreX, y);
+                    int showing = 0;
+                    for (int x = body.left; x <= body.right; ++x) {
+                        bool near = false;
+                        for (int d = -kEdgeSlack; d <= kEdgeSlack && !near; ++d)
+                            near = opaque(bottom, x + d, y) || opaque(bottom, x, y + d);
+                        if (!near) ++showing;
+                    }
+                    if (showing) out << " y" << y << ":" << showing;
+                }
+                EXPECT_EQ(out.str(), "")
+                    << level.dir.filename() << " " << name << " over " << topName << ": the top's hem shows";
+            }
+        }
+    }
+}
+
 TEST(GarmentFit, EveryTopHidesTheSidesOfTheDefaultDressBeneathIt) {
     // The torso's sides, a little in from the hero's outline, either side of an open front.
     constexpr int kLeftSide = 205, kRightSide = 275;

@@ -283,26 +283,31 @@ def base_dress(col, neck="strap", sleeves="none", acc=None, pat=None, sash=False
 # The hips at the waistband's foot and at their widest, just outside the body's outline: every skirt
 # and dress passes through (or outside) them, so no skin shows beside it.
 HIPS_L = [(183, 515), (165, 560)]
+# Skirts and trousers are worn over tops as well as over the default dress: from the waist to the hips they
+# run outside every top's sides (a top with loose=6 reaches x 186 at y 470, 176 at 520 and 164 at its hem),
+# so that a top they are layered over is tucked in, with nothing of its hem showing beside them.
+BOTTOM_WAIST_X = 182
+BOTTOM_HIPS_L = [(171, 515), (158, 560)]
 
 
-def _skirt_left(kind, hem, flare):
+def _skirt_left(kind, hem, flare, hips=HIPS_L):
     """Left half of a skirt from the waist (on the side) down to the hem centre."""
     hx = 240 - flare
     if kind == "base":
         # a little inside the others' hips, so that each of them hides it
         return [(198, 470), (184, 515), (167, 560), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
     if kind == "pencil":
-        return [(198, 470), *HIPS_L, (165, 612), (hx, hem, "c"), (205, hem + 2), (240, hem + 2)]
+        return [(198, 470), *hips, (165, 612), (hx, hem, "c"), (205, hem + 2), (240, hem + 2)]
     if kind == "mermaid":
-        return [(198, 470), *HIPS_L, (176, 680), (188, 860), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
+        return [(198, 470), *hips, (176, 680), (188, 860), (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
     if kind == "gown":
-        return [(198, 470), *HIPS_L, (140, 640), (110, 800), (hx, hem, "c"), (150, hem + 10), (200, hem + 16), (240, hem + 18)]
+        return [(198, 470), *hips, (140, 640), (110, 800), (hx, hem, "c"), (150, hem + 10), (200, hem + 16), (240, hem + 18)]
     if kind == "tutu":
         return [(198, 470), (178, 498), (hx + 20, hem - 50, "c"), (hx, hem - 20), (hx + 26, hem - 8, "c"), (hx + 54, hem, "c"), (hx + 80, hem - 4, "c"), (hx + 104, hem + 6, "c"), (240, hem)]
     if kind == "flare":
-        return [(198, 470), *HIPS_L, (hx, hem - 6, "c"), (176, hem + 6), (208, hem), (240, hem + 8)]
+        return [(198, 470), *hips, (hx, hem - 6, "c"), (176, hem + 6), (208, hem), (240, hem + 8)]
     # a-line
-    return [(198, 470), *HIPS_L, (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
+    return [(198, 470), *hips, (hx, hem, "c"), (200, hem + 8), (240, hem + 10)]
 
 
 def _hem_line(kind, hem, flare):
@@ -401,32 +406,32 @@ def _ribs(y0, y1, x0, x1, col):
 def skirt(col, kind="a", hem=690, flare=100, acc=None, pat=None, pleats=False, waist=468, layers=0, trim=None):
     """A skirt from the waist; wide enough to cover an everyday dress below."""
     acc = acc or shade(col, 0.15)
-    left = [(240, waist), (197, waist, "c")] + _skirt_left(kind, hem, flare)[1:]
+    left = [(240, waist), (BOTTOM_WAIST_X, waist, "c")] + _skirt_left(kind, hem, flare, BOTTOM_HIPS_L)[1:]
     out = [garment(smooth(sym(left)), col, pat=pat, extra=_folds(kind, hem, flare, col))]
     for i in range(layers):
         h = hem - 22 * (i + 1)
         f = flare - 10 * (i + 1)
-        lay = [(240, waist), (197, waist, "c")] + _skirt_left(kind, h, f)[1:]
+        lay = [(240, waist), (BOTTOM_WAIST_X, waist, "c")] + _skirt_left(kind, h, f, BOTTOM_HIPS_L)[1:]
         out.append(garment(smooth(sym(lay)), light(col, 0.2 + 0.1 * i), extra=_folds(kind, h, f, col)))
     if pleats:
         d = "".join(f"M{200 + i * 16},{waist + 20} L{240 - flare + 14 + i * (2 * flare - 28) / 5:.0f},{hem}" for i in range(6))
         out.append(line(d, shade(col, 0.3), sw=2))
     if trim:
         out.append(line(_hem_line(kind, hem, flare), trim, sw=6))
-    out.append(garment(smooth(sym([(240, waist - 8), (196, waist - 8, "c"), (195, waist + 14, "c"), (240, waist + 14)])), acc, shift=(-2, -2)))
+    out.append(garment(smooth(sym([(240, waist - 8), (BOTTOM_WAIST_X - 1, waist - 8, "c"), (BOTTOM_WAIST_X - 1, waist + 14, "c"), (240, waist + 14)])), acc, shift=(-2, -2)))
     return "".join(out)
 
 
 def shorts(col, hem=700, acc=None, pat=None, cuff=True):
     """Loose shorts with the crotch low enough to cover a dress hem."""
     acc = acc or shade(col, 0.15)
-    left = [(240, 462), (195, 462, "c"), (182, 515), (163, 560), (146, hem, "c"), (200, hem + 6), (234, hem - 8, "c"), (240, 656, "c")]
+    left = [(240, 462), (BOTTOM_WAIST_X, 462, "c"), *BOTTOM_HIPS_L, (146, hem, "c"), (200, hem + 6), (234, hem - 8, "c"), (240, 656, "c")]
     out = [garment(smooth(sym(left)), col, pat=pat)]
     if cuff:
         for k in (0, 1):
             c = [(147, hem - 16, "c"), (234, hem - 24, "c"), (234, hem - 8, "c"), (200, hem + 6), (146, hem, "c")]
             out.append(garment(smooth(mirror(c) if k else c), shade(col, 0.1), shift=(-2, -2)))
-    out.append(garment(smooth(sym([(240, 454), (196, 454, "c"), (195, 476, "c"), (240, 476)])), acc, shift=(-2, -2)))
+    out.append(garment(smooth(sym([(240, 454), (BOTTOM_WAIST_X - 1, 454, "c"), (BOTTOM_WAIST_X - 1, 476, "c"), (240, 476)])), acc, shift=(-2, -2)))
     out.append(line("M240,476 L240,620", shade(col, 0.3), sw=2))
     return "".join(out)
 
@@ -435,11 +440,11 @@ def trousers(col, kind="wide", acc=None, pat=None, hem=1040):
     """Long trousers: wide legs or straight jeans."""
     acc = acc or shade(col, 0.15)
     if kind == "wide":
-        left = [(240, 462), (195, 462, "c"), (182, 515), (164, 560), (150, 650), (136, hem, "c"), (226, hem + 4, "c"), (234, 700), (240, 656, "c")]
+        left = [(240, 462), (BOTTOM_WAIST_X, 462, "c"), *BOTTOM_HIPS_L, (150, 650), (136, hem, "c"), (226, hem + 4, "c"), (234, 700), (240, 656, "c")]
     else:
-        left = [(240, 462), (195, 462, "c"), (182, 515), (164, 560), (152, 650), (168, 800), (178, hem, "c"), (228, hem + 2, "c"), (232, 800), (236, 700), (240, 656, "c")]
+        left = [(240, 462), (BOTTOM_WAIST_X, 462, "c"), *BOTTOM_HIPS_L, (152, 650), (168, 800), (178, hem, "c"), (228, hem + 2, "c"), (232, 800), (236, 700), (240, 656, "c")]
     out = [garment(smooth(sym(left)), col, pat=pat)]
-    out.append(garment(smooth(sym([(240, 454), (196, 454, "c"), (195, 478, "c"), (240, 478)])), acc, shift=(-2, -2)))
+    out.append(garment(smooth(sym([(240, 454), (BOTTOM_WAIST_X - 1, 454, "c"), (BOTTOM_WAIST_X - 1, 478, "c"), (240, 478)])), acc, shift=(-2, -2)))
     out.append(line("M240,478 L240,640 M182,500 Q200,520 206,510", shade(col, 0.3), sw=2))
     out.append(line("M298,500 Q280,520 274,510", shade(col, 0.3), sw=2))
     if kind == "jeans":
