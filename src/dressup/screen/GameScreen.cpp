@@ -244,7 +244,9 @@ void GameScreen::landingMode() {
             false);
     if (helpButton) helpButton->setVisible(false);
     settingsButton->_selected = false;  // the flag only: the look stays
-    cat->setVisible(false);             // it belongs to the game: it comes back with game mode
+    // Both belong to the game: they come back with game mode.
+    cat->setVisible(false);
+    if (dressHint_) dressHint_->stop();
 }
 
 void GameScreen::showMode() {
