@@ -409,24 +409,25 @@ def gift_frames(n=12):
 
 
 def logo_frames(n=16):
-    """The studio's logo: a bud that opens into a flower beside the studio's name."""
+    """The studio's logo: an open flower beside the studio's name, its petals turning a little and its heart
+    glowing in one smooth cycle. The clip loops, so every frame is the whole logo: a frame caught at any
+    moment (a screenshot, the first frame shown) reads as the logo."""
     clear_frames("logo", "moviex instance")
     w, h = 240, 110
     for i in range(n):
-        t = min(1.0, (i + 1) / (n * 0.7))
+        phase = 2 * math.pi * i / n
+        sway = 10 * math.sin(phase)  # degrees the petals turn, back and forth
+        glow = 0.5 + 0.5 * math.cos(phase)  # 1 at the first frame
         s = Svg(w, h)
         s.add(rect(4, 8, 232, 94, 47, fill=WHITE, stroke=MINT, sw=4))
-        cx, cy = 52, 55
+        cx, cy, d = 48, 55, 12
         for k in range(5):
-            a = math.radians(k * 72 - 90 + 40 * (1 - t))
-            d = 14 * t
-            s.add(ellipse(cx + math.cos(a) * d, cy + math.sin(a) * d, 6 + 8 * t, 5 + 7 * t,
-                          fill=[ROSE, CORAL, ROSE, CORAL, ROSE][k], opacity=0.9,
-                          extra='transform="rotate(%s %s %s)"' % (f(math.degrees(a) + 90), f(cx + math.cos(a) * d),
-                                                                 f(cy + math.sin(a) * d))))
-        s.add(circle(cx, cy, 7 + 3 * t, fill=GOLD))
-        s.add(text(150, 66, STUDIO, 30, INK, family="DejaVu Sans, sans-serif", weight="bold",
-                   opacity=min(1.0, max(0.0, (i - 3) / 6.0))))
+            a = math.radians(k * 72 - 90 + sway)
+            px, py = cx + math.cos(a) * d, cy + math.sin(a) * d
+            s.add(ellipse(px, py, 12, 10, fill=[ROSE, CORAL, ROSE, CORAL, ROSE][k], opacity=0.9,
+                          extra='transform="rotate(%s %s %s)"' % (f(math.degrees(a) + 90), f(px), f(py))))
+        s.add(circle(cx, cy, 9 + glow, fill=GOLD))
+        s.add(text(150, 66, STUDIO, 30, INK, family="DejaVu Sans, sans-serif", weight="bold"))
         s.save(atlas("logo", "moviex instance_%04d" % (i + 1)))
 
 
