@@ -90,6 +90,15 @@ void TextField::setWordWrap(bool on) {
 void TextField::setAutoScale(bool on) {
     if (autoScale_ != on) autoScale_ = on, invalidate();
 }
+
+void TextField::setLeading(float units) {
+    if (leading_ != units) leading_ = units, invalidate();
+}
+
+float TextField::linesHeight() const {
+    if (lines_.empty()) return 0;
+    return lineHeight_ + lineStep() * static_cast<float>(lines_.size() - 1);
+}
 void TextField::setAutoSize(AutoSize mode) {
     if (autoSize_ != mode) autoSize_ = mode, invalidate();
 }
@@ -134,7 +143,7 @@ void TextField::layout(float density) {
             lineWidths_.push_back(static_cast<float>(measure(font, l)));
             widest = std::max(widest, lineWidths_.back());
         }
-        const float tall = lineHeight_ * static_cast<float>(lines_.size());
+        const float tall = linesHeight();
         const bool fits = widest <= maxW && tall <= maxH;
         if (!autoScale_ || fits || size <= MIN_AUTO_SIZE) {
             if (growsWide) width_ = widest / density + 2 * GUTTER;
@@ -160,7 +169,7 @@ Rectangle TextField::textBounds() {
     const float d = layoutDensity_;
     float widest = 0;
     for (float w : lineWidths_) widest = std::max(widest, w);
-    const float w = widest / d, h = lineHeight_ * static_cast<float>(lines_.size()) / d;
+    const float w = widest / d, h = linesHeight() / d;
     const float x = hAlign_ == "left" ? GUTTER : hAlign_ == "right" ? width_ - GUTTER - w : (width_ - w) / 2;
     const float y = vAlign_ == "top"      ? GUTTER
                     : vAlign_ == "bottom" ? height_ - GUTTER - h
@@ -194,7 +203,7 @@ void TextField::redraw(float density) {
                             : hAlign_ == "right" ? (tb.right()) * density - lineWidths_[i]
                                                  : (width_ * density - lineWidths_[i]) / 2;
         const int ox = static_cast<int>(std::lround(lineX));
-        const int oy = static_cast<int>(std::lround(tb.y * density + lineHeight_ * static_cast<float>(i)));
+        const int oy = static_cast<int>(std::lround(tb.y * density + lineStep() * static_cast<float>(i)));
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(

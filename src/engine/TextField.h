@@ -43,6 +43,10 @@ public:
     void setAutoScale(bool on);
     AutoSize autoSize() const { return autoSize_; }
     void setAutoSize(AutoSize mode);
+    /// Extra room between two lines, in units, added to the font's own line spacing; negative draws the
+    /// lines closer together (0 by default).
+    float leading() const { return leading_; }
+    void setLeading(float units);
 
     /// The box size in units (before scaling).
     float boxWidth() const { return width_; }
@@ -64,6 +68,10 @@ private:
     void invalidate();
     void layout(float density);
     void redraw(float density);
+    /// From one line's top to the next, in pixels at the layout's density.
+    float lineStep() const { return lineHeight_ + leading_ * layoutDensity_; }
+    /// The laid-out lines' height, in pixels at the layout's density.
+    float linesHeight() const;
 
     float width_, height_;
     std::string text_, fontName_;
@@ -73,6 +81,7 @@ private:
     std::string hAlign_ = "center", vAlign_ = "center";
     bool wordWrap_ = true, autoScale_ = false;
     AutoSize autoSize_ = AutoSize::None;
+    float leading_ = 0;
 
     bool layoutValid_ = false;
     float layoutDensity_ = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "RenderFixture.h"
 #include "engine/BitmapData.h"
 #include "engine/Fonts.h"
@@ -37,6 +39,28 @@ TEST_F(Text, AutoScaleShrinksUntilTheTextFits) {
     field->setBoxSize(100, 40);
     field->setText("Hi");  // short text keeps the full size
     EXPECT_FLOAT_EQ(field->effectiveFontSize(), 24);
+}
+
+// A negative leading draws the lines closer together: a two-line caption that the font's own line spacing
+// makes too tall for its box (so auto-scale shrinks it) keeps its size, at every density it is shown at.
+TEST_F(Text, LeadingLetsTwoLinesKeepTheirSize) {
+    float smallestSpaced = 22;
+    for (const float density : {1.0f, 2.25f, 3.0f, 0.6f}) {
+        SCOPED_TRACE(density);
+        auto field = make<TextField>(78, 56, "More games", "", 22);
+        field->setAutoScale(true);
+        auto b = make<engine::BitmapData>(int(78 * density) + 1, int(56 * density) + 1, true, 0);
+        b->draw(*field, engine::Matrix::scaling(density, density));
+        smallestSpaced = std::min(smallestSpaced, field->effectiveFontSize());
+        field->setLeading(-5);
+        b = make<engine::BitmapData>(b->width(), b->height(), true, 0);
+        b->draw(*field, engine::Matrix::scaling(density, density));
+        EXPECT_EQ(field->lines(), (std::vector<std::string>{"More", "games"}));
+        EXPECT_FLOAT_EQ(field->effectiveFontSize(), 22);
+        EXPECT_LE(field->textBounds().height, 56 - 4);
+        EXPECT_GT(inkPixels(*b), 0);
+    }
+    EXPECT_LT(smallestSpaced, 22);  // without the leading, some density shrinks the caption
 }
 
 TEST_F(Text, WrapsAtWordsAndBetweenIdeographs) {

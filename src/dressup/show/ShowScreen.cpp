@@ -166,10 +166,12 @@ void ShowScreen::setUp() {
             moreGamesButton, [] {}, [] {});
     } else {
         shareButton->setVisible(true);
-        // A caption longer than the button is wide takes two lines before it shrinks.
+        // A caption longer than the button is wide takes two lines, set close enough together to keep the
+        // caption size; it shrinks only past that.
         if (moreGamesButton->labelField) {
             moreGamesButton->labelField->setWordWrap(true);
             moreGamesButton->labelField->setAutoScale(true);
+            moreGamesButton->labelField->setLeading(CAPTION_LEADING);
         }
         logo_ = TolviLogoForMultiPerpose::create("ingame", "share");
         logo_->setPosition(55, 600);
@@ -259,6 +261,11 @@ void ShowScreen::layout() {
         x = width / 2 - scale * (own.x + own.width / 2);
         y = above - scale * own.y;
     }
+    // A stage taller than the design's (a tall phone) shares the room it adds below the screen evenly
+    // between the top and the foot.
+    const float spare = height - room.bottom - FOOT - (y + scale * own.bottom());
+    const float added = std::min(spare, height - DESIGN_HEIGHT);
+    if (added > 0) y += added / 2;
     setScale(scale);
     setPosition(x, y);
     if (backdrop_) {

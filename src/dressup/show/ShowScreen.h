@@ -25,10 +25,14 @@ public:
     /// The screen's place: TOP from the stage's top, ending at least FOOT above its foot, and, where it
     /// must move, EDGE from the stage's sides and below the banner.
     static constexpr float TOP = 45, FOOT = 30, EDGE = 8;
+    /// The stage height those margins were set for; a taller stage shares what it adds above and below.
+    static constexpr float DESIGN_HEIGHT = 800;
     /// The photo's texture scale (360 x 590 units) and its own scale on the screen.
     static constexpr float PHOTO_TEXTURE_SCALE = 2, PHOTO_SCALE = 1.011f;
     /// The backdrop's box blur, in pixels each way, one pass.
     static constexpr int BACKDROP_BLUR = 25;
+    /// Between the lines of a caption that takes two (the English "More games"), in units.
+    static constexpr float CAPTION_LEADING = -5;
     /// How long a pressed button stays grey.
     static constexpr double REENABLE_MS = 500;
     /// Where the alternative share picture lies in the share picture's atlas, in pixels.
@@ -63,8 +67,9 @@ protected:
 private:
     void onButton(PushButton& button, void (*action)());
     void onTouch(engine::TouchEvent& e);
-    /// The usual placement (45 from the top, ending 30 above the stage's foot, centred); where that leaves
-    /// a control off a narrow stage or under the banner, smaller and centred below the banner instead.
+    /// The usual placement (45 from the top, ending at least 30 above the stage's foot, centred); where that
+    /// leaves a control off a narrow stage or under the banner, smaller and centred below the banner
+    /// instead. A stage taller than the design's shares the room it adds between the top and the foot.
     /// Runs when the screen reaches the stage, at every photo and when the stage changes size.
     void layout();
     /// The screen's own pictures and buttons, without the backdrop, in its own space.

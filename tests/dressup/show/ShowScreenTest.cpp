@@ -341,6 +341,27 @@ TEST_F(ShowScreenTest, LayoutOnFirstReachingTheStage) {
     EXPECT_NEAR(show->x(), 480 * (1 - show->scaleX()) / 2, 0.01);
 }
 
+// At the design size the screen keeps its place, 45 down; a taller stage (9:16, 19.5:9, 21:9 phones) shows
+// it at full size with the room it adds shared evenly above and below.
+TEST_F(ShowScreenTest, ATallStageSharesTheRoomItAddsAboveAndBelow) {
+    build();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const engine::Rectangle own = show->getBounds(nullptr);    // the skin, unplaced
+    const float designSlack = 800 - 30 - (45 + own.bottom());  // what the design size leaves below
+    scene(480, 800);
+    root->addChild(show);
+    EXPECT_EQ(show->y(), 45);
+    for (const float height : {853.0f, 1040.0f, 1120.0f}) {
+        SCOPED_TRACE(height);
+        scene(480, int(height));  // a new size lays the screen out again
+        const engine::Rectangle b = show->getBounds(&engine_->stage());
+        EXPECT_FLOAT_EQ(show->scaleY(), 1);
+        const float above = b.top() - (45 + own.y), below = height - 30 - b.bottom();
+        EXPECT_NEAR(above, (height - 800) / 2, 0.5);
+        EXPECT_NEAR(below - above, designSlack, 0.5);
+    }
+}
+
 namespace {
 
 // The photo's fit computed pixel by pixel: each target pixel centre taken back to the source and mixed
