@@ -253,19 +253,21 @@ void ShowScreen::layout() {
     const BannerRoom room = bannerRoom();
     const float top = y + scale * own.y, bottom = y + scale * own.bottom();
     const float left = x + scale * own.x, right = x + scale * own.right();
-    if (left < 0 || right > width || top < room.top + (room.top > 0 ? EDGE : 0) ||
-        bottom > height - room.bottom) {
+    const bool moved = left < 0 || right > width || top < room.top + (room.top > 0 ? EDGE : 0) ||
+                       bottom > height - room.bottom;
+    if (moved) {
         const float above = std::max(top, room.top + EDGE);
         scale = std::min(
             {scale, (width - 2 * EDGE) / own.width, (height - room.bottom - FOOT - above) / own.height});
         x = width / 2 - scale * (own.x + own.width / 2);
         y = above - scale * own.y;
     }
-    // A stage taller than the design's (a tall phone) shares the room it adds below the screen evenly
-    // between the top and the foot.
+    // The room left below beyond the foot margin is shared evenly between the top and the foot: all of it
+    // where the screen had to shrink (a tall phone's narrow stage), what a stage taller than the design's
+    // adds otherwise, so that at the design size the screen keeps its place.
     const float spare = height - room.bottom - FOOT - (y + scale * own.bottom());
-    const float added = std::min(spare, height - DESIGN_HEIGHT);
-    if (added > 0) y += added / 2;
+    const float shared = moved ? spare : std::min(spare, height - DESIGN_HEIGHT);
+    if (shared > 0) y += shared / 2;
     setScale(scale);
     setPosition(x, y);
     if (backdrop_) {

@@ -69,7 +69,7 @@ private:
     void onTouch(engine::TouchEvent& e);
     /// The usual placement (45 from the top, ending at least 30 above the stage's foot, centred); where that
     /// leaves a control off a narrow stage or under the banner, smaller and centred below the banner
-    /// instead. A stage taller than the design's shares the room it adds between the top and the foot.
+    /// instead. Room left below (a tall phone) is shared between the top and the foot.
     /// Runs when the screen reaches the stage, at every photo and when the stage changes size.
     void layout();
     /// The screen's own pictures and buttons, without the backdrop, in its own space.

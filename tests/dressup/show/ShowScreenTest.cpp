@@ -341,24 +341,35 @@ TEST_F(ShowScreenTest, LayoutOnFirstReachingTheStage) {
     EXPECT_NEAR(show->x(), 480 * (1 - show->scaleX()) / 2, 0.01);
 }
 
-// At the design size the screen keeps its place, 45 down; a taller stage (9:16, 19.5:9, 21:9 phones) shows
-// it at full size with the room it adds shared evenly above and below.
-TEST_F(ShowScreenTest, ATallStageSharesTheRoomItAddsAboveAndBelow) {
+// At the design size the screen keeps its place, 45 down. The narrow stages of tall phones (9:16, 19.5:9,
+// 21:9) shrink it to their width and share the room left below evenly above and below it; a stage taller
+// than the design's shares what it adds.
+TEST_F(ShowScreenTest, RoomLeftBelowIsSharedAboveAndBelow) {
     build();
     if (IsSkipped() || HasFatalFailure()) return;
-    const engine::Rectangle own = show->getBounds(nullptr);    // the skin, unplaced
-    const float designSlack = 800 - 30 - (45 + own.bottom());  // what the design size leaves below
+    const engine::Rectangle own = show->getBounds(nullptr);  // the skin, unplaced
     scene(480, 800);
     root->addChild(show);
     EXPECT_EQ(show->y(), 45);
-    for (const float height : {853.0f, 1040.0f, 1120.0f}) {
-        SCOPED_TRACE(height);
-        scene(480, int(height));  // a new size lays the screen out again
+    EXPECT_FLOAT_EQ(show->scaleY(), 1);
+    const float designAbove = 45 + own.y, designBelow = 800 - 45 - own.bottom();
+    struct Stage {
+        int width, height;
+    };
+    for (const Stage stage : {Stage{450, 800}, Stage{369, 800}, Stage{343, 800}, Stage{480, 1040}}) {
+        SCOPED_TRACE(std::to_string(stage.width) + "x" + std::to_string(stage.height));
+        scene(stage.width, stage.height);  // a new size lays the screen out again
         const engine::Rectangle b = show->getBounds(&engine_->stage());
-        EXPECT_FLOAT_EQ(show->scaleY(), 1);
-        const float above = b.top() - (45 + own.y), below = height - 30 - b.bottom();
-        EXPECT_NEAR(above, (height - 800) / 2, 0.5);
-        EXPECT_NEAR(below - above, designSlack, 0.5);
+        const float above = b.top(), below = float(stage.height) - b.bottom();
+        EXPECT_GE(b.left(), 0);
+        EXPECT_LE(b.right(), float(stage.width));
+        if (stage.width < 480) {
+            EXPECT_NEAR(above, below, 1.5);  // the design's 29 and 30 of margin, plus half the room each
+            EXPECT_GE(above, designAbove);
+        } else {
+            EXPECT_NEAR(above - designAbove, (stage.height - 800) / 2.0, 0.5);
+            EXPECT_NEAR(below - designBelow, (stage.height - 800) / 2.0, 0.5);
+        }
     }
 }
 
