@@ -59,9 +59,11 @@ def rrect_path(x, y, w, h, r):
 # ---------------------------------------------------------------------------------------------------------------
 # Game screen pictures
 
-# The frame is 480 units wide but the stage of a 9:16 screen only 450: its right border is drawn at 450 and the
-# 30 units past it are a plain band of the frame's colour, which on a 480-unit stage reads as a wider margin.
-FRAME_RIGHT = 450
+# The frame's rims run 5 units inside the picture's edges (its inner right edge at x = 475). The game keeps the
+# picture's height and fits its width to the stage (GameScreen::fitFrame): on narrower stages it moves left
+# under the tab column, on wider ones it is stretched a little, so the right rim always lies at the stage's
+# edge, outside the worn-items column.
+FRAME_RIGHT = 480
 
 
 @picture("img_window", 480, 800)
@@ -74,7 +76,7 @@ def _window(s):
                extra='stroke-dasharray="5 4"'))
     # Bunting across the top between the tab column and the frame's right border.
     cols = [ROSE, MINT, GOLD, SKY, CORAL]
-    x0, x1 = 100, 430
+    x0, x1 = 100, 460
     s.add(path("M%s 9 Q%s 22 %s 9" % (f(x0), f((x0 + x1) / 2), f(x1)), fill="none", stroke=darker(CREAM, 0.35),
                sw=1.2))
     n = 12

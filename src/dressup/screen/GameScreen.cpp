@@ -427,6 +427,17 @@ void GameScreen::placeParts() {
     placeCat(offset);
 }
 
+void GameScreen::fitFrame(float stageWidth) {
+    const float scaleY = window->scaleY();
+    const float column = inventory->getBounds(this).right();
+    // Outside the column, yet on the stage: the widest stages leave the column no room for the whole margin.
+    const float rim =
+        std::max(stageWidth - FRAME_MARGIN * scaleY, std::min(column + FRAME_GAP, stageWidth - 1));
+    const float scaleX = std::max(scaleY, rim / FRAME_RIM);
+    window->setScaleX(scaleX);
+    window->setX(rim - FRAME_RIM * scaleX);
+}
+
 std::vector<engine::DisplayObject*> GameScreen::cornerButtons() const {
     std::vector<engine::DisplayObject*> corner = {settingsButton.get(), soundToggle.get(), ideaButton.get(),
                                                   resetButton.get()};
@@ -442,6 +453,7 @@ void GameScreen::fitToStage(float offset) {
 
     // The column of worn items stays at the right edge of a stage that changed width.
     inventory->setX(inventory->x() + (width - snapshotStageWidth_));
+    fitFrame(width);
 
     // The category column starts below a banner at the top, keeping its proportions.
     const Snapshot panel = snapshotOf(itemPanel.get());

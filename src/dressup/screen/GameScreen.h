@@ -72,6 +72,9 @@ public:
     static constexpr float CAT_SIZES[] = {1.0f, 0.95f, 0.9f, 0.85f, 0.8f};
     /// The least room between a control and the stage's edge or the banner, where a layout moves it.
     static constexpr float EDGE = 8;
+    /// The frame picture ("window"): where its right rim is drawn, in its own units, and the room its rims
+    /// keep from the picture's edges; the rim stays this far outside the worn-items column where it can.
+    static constexpr float FRAME_RIM = 475, FRAME_MARGIN = 5, FRAME_GAP = 2;
     /// How long after the reset and show buttons the full-screen advertisement is asked for.
     static constexpr double AD_DELAY_MS = 1000;
 
@@ -232,6 +235,10 @@ private:
     /// top-right buttons keep inside the right edge and below the banner, the category column starts
     /// below the banner, the icon strip shrinks to the width, the heroine stands between the columns.
     void fitToStage(float offset);
+    /// The frame's width follows the stage, its height kept: its right rim at the stage's edge, outside the
+    /// worn-items column. A narrower stage moves it left (its left part lies under the tab column), a wider
+    /// one stretches it a little.
+    void fitFrame(float stageWidth);
     /// The buttons of the top-right corner, which move as one block.
     std::vector<engine::DisplayObject*> cornerButtons() const;
     /// The tutorial cat at its usual place, or the nearest place that leaves her hands and feet visible.

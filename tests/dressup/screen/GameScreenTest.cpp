@@ -25,7 +25,8 @@ class GameScreenLayoutTest : public GameScreenTest,
                              public ::testing::WithParamInterface<screentest::Shape> {};
 
 // On 9:16 nothing moves or shrinks; on 3:4 the frame, the list and the four buttons move up by 160 and the
-// columns and the heroine lose 160 of height, keeping their proportions. The screenshots show a full outfit.
+// columns and the heroine lose 160 of height, keeping their proportions; on both the frame's right rim runs
+// outside the worn-items column. The screenshots show a full outfit.
 TEST_P(GameScreenLayoutTest, FitsTheScreenAndDressesAFullOutfit) {
     const screentest::Shape shape = GetParam();
     host(shape);
@@ -56,6 +57,14 @@ TEST_P(GameScreenLayoutTest, FitsTheScreenAndDressesAFullOutfit) {
              screen->resetButton.get()})
         expectOnStage(*button, button->name());
     expectOnStage(*screen->inventory, "inventory");
+    // The frame's right rim lies on the stage outside the worn-items column, its picture still covering the
+    // stage's width.
+    const engine::Rectangle frame = screen->window->getBounds(screen->stage());
+    const float rim = frame.x + GameScreen::FRAME_RIM * screen->window->scaleX();
+    EXPECT_GE(rim, screen->inventory->getBounds(screen->stage()).right());
+    EXPECT_LT(rim, stageW);
+    EXPECT_LE(frame.left(), 0);
+    EXPECT_GE(frame.right(), stageW);
     ASSERT_GT(screen->itemList->numChildren(), 0);
     for (int i = 0; i < screen->itemList->numChildren(); ++i)
         expectOnStage(*screen->itemList->getChildAt(i), "icon " + std::to_string(i));
