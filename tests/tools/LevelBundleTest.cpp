@@ -213,6 +213,13 @@ TEST(LevelBundle, GeneratedIconCardsOutlineTheItemAndGiveLightItemsADeeperCard) 
         EXPECT_LT(rim[1], 0xC8) << icon;
     }
     EXPECT_EQ(at("icon_cat08_01", 60, 60), (std::array<int, 4>{0, 0xFF, 0, 255})) << "the card picture";
+    // The card picture is also a texture of its own, cropped, for the worn-items column.
+    EXPECT_EQ(at("card_cat08_01", 100, 200), (std::array<int, 4>{0, 0xFF, 0, 255}));
+    EXPECT_EQ(atlas.child("TextureAtlas")
+                  .find_child_by_attribute("name", "card_cat08_01")
+                  .attribute("width")
+                  .as_int(),
+              200);
     fs::remove_all(root);
 }
 
@@ -295,6 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "480 x 1104",
                    [](const fs::path&, const fs::path& dir) {
                        writeText(dir / "items" / "cat02_01.svg", rectSvg(300, 300, 10, 10, 50, 50));
+                   }},
+        BrokenCase{"card_without_worn_picture", [](nlohmann::json&, const fs::path&) {}, "cat08_07.svg",
+                   "no worn picture",
+                   [](const fs::path&, const fs::path& dir) {
+                       writeText(dir / "cards" / "cat08_07.svg", rectSvg(480, 1104, 10, 10, 50, 50));
                    }},
         BrokenCase{"missing_background", [](nlohmann::json&, const fs::path&) {}, "bg.svg", "bg.jpg",
                    [](const fs::path&, const fs::path& dir) { fs::remove(dir / "bg.svg"); }}),

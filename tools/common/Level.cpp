@@ -359,6 +359,19 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
                                        std::to_string(canvasW) + " x " + std::to_string(canvasH) + " canvas");
         }
     }
+    for (const auto& [name, file] : cardSources) {
+        if (!wornSources.count(name)) {
+            problem(file.string(), "is the card picture of \"" + name + "\", which has no worn picture");
+            continue;
+        }
+        Picture* p = find(cardTexture(name));
+        if (p && (p->image.width != canvasW || p->image.height != canvasH)) {
+            problem(file.string(), "is " + std::to_string(p->image.width) + " x " +
+                                       std::to_string(p->image.height) +
+                                       " px; card pictures are drawn on the hero's " +
+                                       std::to_string(canvasW) + " x " + std::to_string(canvasH) + " canvas");
+        }
+    }
 
     // Coordinates from the crops, icons where none were drawn, icon-strip places.
     std::vector<Picture> generated;
@@ -384,22 +397,12 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
                 if (worn && !known) {
                     // A card picture of the item (the same item without the hand that holds it, say) stands
                     // in for the worn one on the card.
-                    Picture card;
-                    if (const auto source = cardSources.find(name); source != cardSources.end()) {
-                        card.file = source->second;
-                        try {
-                            load(card);
-                        } catch (const std::runtime_error& e) {
-                            problem(card.file.string(), e.what());
-                        }
-                        if (card.content.empty() && card.image.width > 0)
-                            problem(card.file.string(), "the picture is empty (fully transparent)");
-                    }
-                    const bool ownCard = !card.content.empty();
+                    const Picture* card = find(cardTexture(name));
+                    const Picture& shown = card ? *card : *worn;
                     Picture icon;
                     icon.name = menu;
-                    icon.file = ownCard ? card.file : worn->file;
-                    icon.image = makeIconCard(ownCard ? card : *worn, layout);
+                    icon.file = shown.file;
+                    icon.image = makeIconCard(shown, layout);
                     icon.content = {0, 0, layout.card, layout.card};
                     generated.push_back(std::move(icon));
                 }

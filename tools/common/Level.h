@@ -26,6 +26,12 @@ struct LevelOptions {
     unsigned threads = 2;
 };
 
+/// The texture a card picture (cards/ITEM.svg: the item without the hand that holds it) becomes: what the
+/// item's generated icon and its row in the worn-items column show instead of the worn picture.
+inline std::string cardTexture(const std::string& item) {
+    return "card_" + item;
+}
+
 struct LevelOutput {
     std::string guid;
     std::string theme;

@@ -95,6 +95,12 @@ public:
     int reportMissingTextures(const std::function<bool(const std::string&)>& exists) const;
 };
 
+/// The texture of an item's card picture, where its level has one: the item without the hand that holds
+/// it, which the worn-items column shows instead of the worn picture.
+inline std::string cardTexture(const std::string& item) {
+    return "card_" + item;
+}
+
 /// Whether the resource manager holds a texture of that name (a level bundle's atlas entry).
 bool levelTextureExists(const std::string& name);
 /// The registered texture of that name (counted as a visit), or null when there is none. Level textures

@@ -41,8 +41,9 @@ Ref<engine::Sprite> Inventory::makeRow(const ItemRecord& item) {
     auto row = runtime::make<engine::Sprite>();
     row->setName(item.name);
     if (Ref<engine::DisplayObject> frame = GuiLibrary::create(FRAME_NAME)) row->addChild(frame);
-    if (Ref<engine::Texture> texture = levelTexture(item.name))
-        row->addChild(runtime::make<engine::Image>(texture));
+    Ref<engine::Texture> texture = levelTexture(cardTexture(item.name));
+    if (!texture) texture = levelTexture(item.name);
+    if (texture) row->addChild(runtime::make<engine::Image>(texture));
     engine::Sprite* raw = row.get();  // the row owns its listener: no strong reference to itself
     row->on<engine::TouchEvent>(engine::TouchEvent::TOUCH,
                                 [this, raw](engine::TouchEvent& e) { onRowTouch(raw, e); });

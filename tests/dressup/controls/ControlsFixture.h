@@ -46,7 +46,7 @@ inline const std::vector<FixtureTexture>& fixtureTextures() {
     static const std::vector<FixtureTexture> textures = {
         {"hero", 40, 40},       {"icon_wide", 100, 50}, {"icon_tall", 40, 120}, {"icon_square", 80, 80},
         {"cat01_01", 200, 100}, {"cat01_02", 60, 40},   {"cat02_01", 50, 50},   {"cat03_01", 30, 30},
-        {"cat04_01", 30, 30},   {"skirt", 30, 20},      {"hat", 24, 24}};
+        {"cat04_01", 30, 30},   {"skirt", 30, 20},      {"hat", 24, 24},        {"card_cat04_01", 20, 24}};
     return textures;
 }
 

@@ -114,6 +114,21 @@ TEST_F(InventoryTest, RowsStackTopLayerFirstAndASlotKeepsOneRow) {
     EXPECT_EQ(inventory->partDic.count("cat03"), 0u);
 }
 
+// A row shows the item's card picture where the level has one (a held thing without the hand that holds
+// it), its worn picture otherwise.
+TEST_F(InventoryTest, ARowShowsTheCardPictureWhereTheLevelHasOne) {
+    wear("cat04_01");
+    wear("cat03_01");
+    auto pictureOf = [&](int index) {
+        auto* image = dynamic_cast<engine::Image*>(row(index)->getChildAt(1));
+        return image ? image->texture() : nullptr;
+    };
+    ASSERT_EQ(inventory->rowName(0), "cat04_01");
+    EXPECT_EQ(pictureOf(0), dressup::levelTexture("card_cat04_01").get());
+    EXPECT_EQ(pictureOf(1), dressup::levelTexture("cat03_01").get());
+    EXPECT_NE(pictureOf(0), nullptr);
+}
+
 TEST(InventoryThumbnail, PictureIsFittedIntoTheFrameLessTenAndCentred) {
     struct Case {
         float w, h, fitW, fitH;
