@@ -319,6 +319,7 @@ LevelOutput bakeLevel(const fs::path& dir, const LevelOptions& options) {
         problem(options.hero.string(), "missing: the heroine's picture");
     }
     for (const auto& [name, file] : wornSources) addPicture(name, file, true);
+    for (const auto& [name, file] : cardSources) addPicture(cardTexture(name), file, true);
     for (const auto& [name, file] : sourcesIn(dir / "icons")) addPicture(name, file, true);
     for (const auto& [name, file] : sourcesIn(dir / "tabs")) addPicture(name, file, false);
 
