@@ -112,7 +112,8 @@ std::vector<std::string> wrapLines(const std::string& paragraph, float maxWidth,
             line = std::move(longer);
             continue;
         }
-        lines.push_back(std::move(line));
+        // Spaces alone (a paragraph's indentation before a word too wide for it) make no line of their own.
+        if (!std::all_of(line.begin(), line.end(), isSpaceUnit)) lines.push_back(std::move(line));
         line.clear();
         if (!space) line.push_back(unit);
     }

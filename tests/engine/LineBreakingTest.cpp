@@ -62,6 +62,9 @@ TEST(LineBreaking, ChinesePunctuationLatinWordsAndLoneLastCharacters) {
         // Mixed: a Latin word is one piece, a Chinese comma after it follows the Chinese rule.
         {"点Show拍照，再保存", 40, {"点Show拍", "照，再", "保存"}},
         {"", 30, {""}},
+        // An indentation kept on the first line, but never as a line of its own.
+        {"  Tap it", 40, {"  Tap it"}},
+        {"  Hello world", 25, {"Hello", "world"}},
         // Broken UTF-8 (a character cut short, a stray byte) is kept byte for byte and never takes the space
         // or the letter after it: the line still breaks there.
         {"ab\xe4\xbd cd", 25, {"ab\xe4\xbd", "cd"}},
