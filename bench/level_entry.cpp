@@ -6,8 +6,10 @@
 // loader that overlaps nothing would cost). Visits and floors alternate, round by round.
 //
 // In new processes: the whole game started headless, Play tapped, the map scrolled to the level's
-// building and its introduction opened, then the time from the tap on its start button to the level's
-// "gameReady", and the process's resident memory on the map, in the level and back on the map.
+// building and its introduction opened, then the time from the tap on its start button to the end of the
+// frame that announces the level's "gameReady", with the frames timed as on a device (paced, real time,
+// no waiting for workers); less the bubble's closing, against the decode floor. And the process's resident
+// memory on the map, in the level and back on the map.
 #include <malloc.h>
 
 #include <cstdio>
@@ -24,9 +26,13 @@
 #include "engine/Texture.h"
 #include "harness/DisplayCommands.h"
 #include "harness/ScriptRunner.h"
+#include "runtime/Clock.h"
+#include "runtime/Console.h"
+#include "runtime/Frame.h"
 #include "runtime/ImageCodec.h"
 #include "runtime/Settings.h"
 #include "runtime/Zip.h"
+#include "scenes/map/WorldMap.h"
 
 using benchsupport::Clock;
 using benchsupport::largestLevel;
@@ -34,7 +40,7 @@ using benchsupport::largestLevel;
 namespace {
 
 constexpr int ROUNDS = 9;
-constexpr int TAP_RUNS = 3;
+constexpr int TAP_RUNS = 5;
 constexpr double ENTRY_GOAL = 0.6;
 
 // The level's building on the map: its place in the main module's level list (1 = the first level).
@@ -198,9 +204,14 @@ std::string tapScript(int building) {
               ": 2000\n"
               "wait 1200\n"
               "mark tap\n"
+              "trace on\n"
+              "devicetiming on\n"
               "tapname engine:**.bubble.startButton\n"
               "until gameReady 20000\n"
               "mark ready\n"
+              "frames 2\n"
+              "devicetiming off\n"
+              "trace off\n"
               "wait 1500\n"
               "mark level\n"
               "tapname engine:**.howToPlay.closeButton\n"  // a fresh storage folder's first visit
@@ -251,6 +262,50 @@ int tapRun() {
         if (args.at(0) == "tap") std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak
         if (args.at(0) == "level") memory.emplace_back("peak", benchsupport::statusKb("VmHWM:"));
     });
+    // DRESSUP_BENCH_TIMELINE=1: from the tap to "gameReady", every frame (real and virtual milliseconds
+    // since the tap, where the frame before went) and every console line, on standard error.
+    const bool timeline = std::getenv("DRESSUP_BENCH_TIMELINE") != nullptr;
+    std::vector<std::string> events;
+    Clock::time_point tapAt{};
+    double tapVirtual = 0;
+    bool tracing = false;
+    const auto sinceTap = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - tapAt).count();
+    };
+    runtime::ConsoleHookId hook = 0;
+    runtime::ScopedListener frames;
+    if (timeline) {
+        hook = runtime::addConsoleHook([&](const std::string& line) {
+            if (!tracing) return;
+            char head[64];
+            std::snprintf(head, sizeof head, "%8.1f %8.1f  ", sinceTap(), runtime::getTimer() - tapVirtual);
+            events.push_back(head + line);
+        });
+        frames = runtime::listenScoped(runtime::frameEvents(), runtime::ENTER_FRAME, [&](runtime::Event&) {
+            if (!tracing) return;
+            const auto& p = app.lastFramePhases();
+            char line[200];
+            std::snprintf(
+                line, sizeof line,
+                "%8.1f %8.1f  frame; the one before: wait %.1f input %.1f timers %.1f enterFrame %.1f "
+                "render %.1f",
+                sinceTap(), runtime::getTimer() - tapVirtual, p.waitMs, p.inputMs, p.timersMs, p.enterFrameMs,
+                p.renderMs);
+            events.emplace_back(line);
+        });
+    }
+    runner.registerCommand("trace", [&](dressup::ScriptContext&, const std::vector<std::string>& args) {
+        tracing = args.at(0) == "on";
+        if (tracing) {
+            tapAt = Clock::now();
+            tapVirtual = runtime::getTimer();
+        }
+    });
+    // From the tap to "gameReady" the frames run as on a device (see Application::setDeviceTiming).
+    runner.registerCommand("devicetiming",
+                           [&](dressup::ScriptContext&, const std::vector<std::string>& args) {
+                               app.setDeviceTiming(args.at(0) == "on");
+                           });
     std::string error;
     if (!runner.parse(tapScript(building), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -260,6 +315,8 @@ int tapRun() {
         for (const auto& line : runner.consoleLines()) std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
+    if (hook) runtime::removeConsoleHook(hook);
+    for (const auto& line : events) std::fprintf(stderr, "%s\n", line.c_str());
     auto at = [&](const std::string& name) {
         for (const auto& [n, t] : marks)
             if (n == name) return t;
@@ -275,7 +332,10 @@ int tapRun() {
 
 int benchTap() {
     const std::string level = largestLevel();
-    std::vector<double> map, inLevel, peak, back;
+    // The bubble's closing, which the loads now run behind, is the entrance's intended animation; what the
+    // player waits beyond it is compared with the decode floor.
+    const double animationMs = dressup::WorldMap::CLOSE_SECONDS * 1000;
+    std::vector<double> map, inLevel, peak, back, whole;
     int building = 0;
     const auto runs = benchsupport::interleave(
         TAP_RUNS,
@@ -287,7 +347,8 @@ int benchTap() {
             peak.push_back(figures["rss_peak_kb"] / 1024);
             back.push_back(figures["rss_back_kb"] / 1024);
             building = int(figures["building"]);
-            return figures["tap_to_ready"];
+            whole.push_back(figures["tap_to_ready"]);
+            return figures["tap_to_ready"] - animationMs;
         },
         [&] { return sequentialFloor(level, true); });
     for (double v : runs.value)
@@ -295,7 +356,12 @@ int benchTap() {
             std::printf("bench level_entry_from_tap: the game run failed (run with --tap-run to see why)\n");
             return 1;
         }
-    benchsupport::printComparison("level_entry_from_tap", runs, 0);
+    benchsupport::printComparison("level_entry_from_tap", runs, ENTRY_GOAL);
+    const auto w = benchsupport::rangeOf(whole);
+    std::printf(
+        "  frames timed as on a device: from the tap on start to \"gameReady\" %.1f ms (%.1f-%.1f), of which "
+        "the bubble's closing is %.0f ms; the value is the rest, the floor the libpng decode floor above\n",
+        w.median, w.min, w.max, animationMs);
     const auto m = benchsupport::rangeOf(map), l = benchsupport::rangeOf(inLevel),
                p = benchsupport::rangeOf(peak), b = benchsupport::rangeOf(back);
     std::printf("bench level_visit_resident_mb value=%.1f floor=none ratio=none goal=170\n", l.median);

@@ -117,8 +117,13 @@ void Application::step() {
     };
     advanceFrame();
     ++frames_;
-    if (headless()) {
-        clock::setVirtualTime(static_cast<double>(frames_) * 1000.0 / 60.0);
+    if (headless() && deviceTiming_) {
+        virtualMs_ += std::max(FRAME_MS, mark - lastFrameStart_);
+        lastFrameStart_ = mark;
+        clock::setVirtualTime(virtualMs_);
+    } else if (headless()) {
+        virtualMs_ += FRAME_MS;
+        clock::setVirtualTime(virtualMs_);
         // The jobs of earlier frames finish before this frame looks at its completions.
         waitForWorkers();
         // A transfer ends by its time-out at the latest; the margin covers the network thread's own pace.
@@ -140,7 +145,14 @@ void Application::step() {
     phases.sliceMs = lap();
     phases_ = phases;
 
-    if (!headless() && !pacedByHost_) pace();
+    if ((!headless() || deviceTiming_) && !pacedByHost_) pace();
+}
+
+void Application::setDeviceTiming(bool on) {
+    if (!headless() || on == deviceTiming_) return;
+    deviceTiming_ = on;
+    lastFrameStart_ = realClock_.milliseconds();
+    nextFrameDue_ = 0;
 }
 
 // A window's drawable can have more pixels than its size (a high-density screen, a browser's device pixel
@@ -170,7 +182,7 @@ int Application::run() {
     // A headless run without a script still shows its frames at the real rate instead of spinning.
     while (!quit_) {
         step();
-        if (headless()) pace();
+        if (headless() && !deviceTiming_) pace();
     }
     return exitCode_;
 }

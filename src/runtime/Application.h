@@ -86,6 +86,10 @@ public:
     /// The host paces the frames (a browser calls step() once per display refresh); step() then never
     /// sleeps.
     void setPacedByHost(bool paced) { pacedByHost_ = paced; }
+    /// Headless only: frames run as a device's do instead of reproducibly: each is paced to 60 per second of
+    /// real time, advances the clock by the real time since the frame before (a stall shows as one long
+    /// frame) and does not wait for the worker jobs of earlier frames. For measuring what a player waits.
+    void setDeviceTiming(bool on);
     /// Ends run() after the current frame with this exit code.
     void quit(int code);
     bool quitRequested() const { return quit_; }
@@ -173,6 +177,9 @@ private:
     FramePhases phases_;
     RealClock realClock_;
     double nextFrameDue_ = 0;
+    double virtualMs_ = 0;       // headless: the clock's time at the current frame
+    double lastFrameStart_ = 0;  // real milliseconds, for device timing
+    bool deviceTiming_ = false;
     bool quit_ = false;
     bool pacedByHost_ = false;
     float pointerScale_ = 1;  // drawable pixels per window unit (high-density screens)

@@ -75,6 +75,9 @@ public:
     void pushScene(Ref<BaseScene> scene, bool hideSelf = true);
     /// Removes the child scene (disposing it when asked) and shows this scene again. Ignored without one.
     virtual void popScene(bool dispose = true);
+    /// Starts what this scene can do before it is shown, while the scene before it still animates its
+    /// way out (loading its files). Nothing by default.
+    virtual void prefetch() {}
 
     /// Replaces this scene by a new scene of a registered type behind the overlay's transition, recording
     /// this scene in the history; `callback` receives the new scene when it is shown. Throws

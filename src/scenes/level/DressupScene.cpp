@@ -48,9 +48,18 @@ DressupScene::DressupScene(const std::string& respath) : DeferedScene({respath})
     root_ = runtime::make<LevelRoot>(GUI_BUNDLE, folder_ + "/work.qdr", folder_);
     addChild(root_);
     root_->addEventListener(LevelRoot::LOAD_FAILED, [this](runtime::Event&) { showFailure(); });
-    SoundManager::initialize();
-    SoundManager::playAmbient(SoundType{MUSIC});
-    AdManager::enableBanner();
+    // A prefetched scene is made before it shows: its music and banner wait for it.
+    addEventListener(engine::DisplayObject::ADDED_TO_STAGE,
+                     [](runtime::Event&) {
+                         SoundManager::initialize();
+                         SoundManager::playAmbient(SoundType{MUSIC});
+                         AdManager::enableBanner();
+                     },
+                     {.once = true});
+}
+
+void DressupScene::prefetch() {
+    if (root_) root_->prefetch();
 }
 
 void DressupScene::addBackFunction() {

@@ -1,8 +1,9 @@
 // The scene that hosts one dress-up level, pushed by the world map with the level's folder name. It covers
 // itself with the entering image, maps the bundle types, points the GUI library at the shared package and
-// adds a LevelRoot that loads the level once on the stage; it plays the level music and shows the banner
-// while it is open. The game screen's "goBack" asks, in the level's confirm dialog, whether to return to the
-// map; confirming pops and disposes the scene, which releases everything the level loaded.
+// adds a LevelRoot that loads the level once on the stage (or from prefetch(), before); it plays the level
+// music and shows the banner from when it is shown. The game screen's "goBack" asks, in the level's confirm
+// dialog, whether to return to the map; confirming pops and disposes the scene, which releases everything the
+// level loaded.
 //
 // When the load chain stops at a file, the scene shows a LoadFailedPanel above the entering image whose
 // button returns to the map the same way. UI thread only.
@@ -40,6 +41,9 @@ public:
     LevelRoot* levelRoot() const { return root_.get(); }
     /// The failure panel, while shown.
     LoadFailedPanel* failurePanel() const { return panel_.get(); }
+
+    /// Starts loading the level before the scene is shown; see LevelRoot::prefetch().
+    void prefetch() override;
 
     void dispose() override;
     const char* typeName() const override { return "DressupScene"; }

@@ -61,7 +61,10 @@ LevelRoot::LevelRoot(std::string resPath, std::string qdrPath, std::string asset
     stageListener_ = addEventListener(engine::DisplayObject::ADDED_TO_STAGE, [this](runtime::Event&) {
         removeEventListener(stageListener_);
         stageListener_ = 0;
-        beginLoading();
+        if (phase_ == Phase::Waiting)
+            beginLoading();
+        else if (phase_ == Phase::Loading && pending_ == 0)  // prefetched: everything is there
+            finishLoading();
     });
 }
 
@@ -138,7 +141,7 @@ void LevelRoot::beginLoading() {
         auto start = steps_[i].start;  // a copy: a failure inside may clear the steps
         start([this, i] { stepDone(i); });
     }
-    if (phase_ == Phase::Loading && --pending_ == 0) finishLoading();
+    if (phase_ == Phase::Loading && --pending_ == 0 && stage()) finishLoading();
 }
 
 void LevelRoot::stepDone(std::size_t index) {
@@ -150,7 +153,7 @@ void LevelRoot::stepDone(std::size_t index) {
             loadingPath_ = steps_[i].path;
             break;
         }
-    if (--pending_ == 0) finishLoading();
+    if (--pending_ == 0 && stage()) finishLoading();
 }
 
 bool LevelRoot::failureConcernsStep(const std::string& failedPath) const {

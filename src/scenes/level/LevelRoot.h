@@ -1,8 +1,9 @@
-// The sprite inside a level scene that loads the level and holds its game screen. Once on the stage it
-// marks the resource registry and starts loading, all at once so that their reading and decoding overlap,
-// the level bundle, the GUI package and the level's three pictures; once every one is there it builds the
-// game screen and the level's two dialogs, announces "gameReady" on the native stage and switches the
-// screen to its game mode. Disposing it releases everything the level loaded since the mark.
+// The sprite inside a level scene that loads the level and holds its game screen. Once on the stage (or
+// earlier, told to prefetch) it marks the resource registry and starts loading, all at once so that their
+// reading and decoding overlap, the level bundle, the GUI package and the level's three pictures; once every
+// one is there and the root is on the stage it builds the game screen and the level's two dialogs,
+// announces "gameReady" on the native stage and switches the screen to its game mode. Disposing it
+// releases everything the level loaded since the mark.
 //
 // The GUI package is the same for every level: once loaded it stays decoded in the GUI library for the
 // rest of the run (its textures belong to the library, not to the level's registry range), and the next
@@ -44,9 +45,15 @@ public:
     enum class Phase { Waiting, Loading, Ready, Failed, Disposed };
 
     /// Stores the paths (an empty one takes its default; `assetPath` prefixes the three pictures) and
-    /// registers this root with the GUI builder. Loading starts when the root reaches the stage.
+    /// registers this root with the GUI builder. Loading starts when the root reaches the stage, or
+    /// earlier by prefetch().
     explicit LevelRoot(std::string resPath = {}, std::string qdrPath = {}, std::string assetPath = {});
     ~LevelRoot() override;
+
+    /// Starts loading before the root is on the stage (while its host's entrance still plays): the
+    /// files load off the stage, and the game screen is built, and "gameReady" announced, once the root
+    /// reaches the stage. A failure is reported at once. Does nothing once loading has started.
+    void prefetch() { beginLoading(); }
 
     const std::string& resPath() const { return resPath_; }
     const std::string& qdrPath() const { return qdrPath_; }

@@ -298,6 +298,8 @@ void WorldMap::close(const std::string& touchedName) {
     const int level = group_->selectedIndex();
     const bool start = touchedName == "startButton";
     closing_ = true;
+    // The level loads behind the bubble's closing.
+    if (start) prepareLevel(level);
     Bubble& bubble = *bubble_;
     engine::TweenEngine::to(bubble_, CLOSE_SECONDS,
                             {{"x", bubble.x() + bubble.width() / 2},
@@ -311,9 +313,25 @@ void WorldMap::close(const std::string& touchedName) {
                                  if (start && level >= 0 && level < static_cast<int>(gameC_.size()))
                                      switchScene(gameC_[static_cast<std::size_t>(level)].game,
                                                  gameC_[static_cast<std::size_t>(level)].res);
+                                 dropPreparedLevel();
                                  group_->setSelectedIndex(-1);
                                  setBuildingsTouchable(true);
                              }});
+}
+
+void WorldMap::prepareLevel(int level) {
+    dropPreparedLevel();
+    if (level < 0 || level >= static_cast<int>(gameC_.size()) || !SceneTypes::has(LEVEL_SCENE)) return;
+    const std::string& res = gameC_[static_cast<std::size_t>(level)].res;
+    prepared_ = SceneTypes::create(LEVEL_SCENE, {std::any(res)});
+    preparedRes_ = res;
+    prepared_->prefetch();
+}
+
+void WorldMap::dropPreparedLevel() {
+    if (prepared_) prepared_->dispose();
+    prepared_ = nullptr;
+    preparedRes_.clear();
 }
 
 void WorldMap::switchScene(const std::string& game, const std::string& res) {
@@ -322,7 +340,13 @@ void WorldMap::switchScene(const std::string& game, const std::string& res) {
                          " level " + res + ")");
         return;
     }
-    pushScene(SceneTypes::create(LEVEL_SCENE, {std::any(res)}));
+    Ref<BaseScene> scene = prepared_ && preparedRes_ == res
+                               ? std::move(prepared_)
+                               : SceneTypes::create(LEVEL_SCENE, {std::any(res)});
+    prepared_ = nullptr;
+    pushScene(scene);
+    // Not taken (a level is already shown): what it started loading goes.
+    if (childScene() != scene.get()) scene->dispose();
 }
 
 void WorldMap::popScene(bool dispose) {
@@ -332,6 +356,7 @@ void WorldMap::popScene(bool dispose) {
 }
 
 void WorldMap::dispose() {
+    dropPreparedLevel();
     assets_->onLoaded({});
     if (clouds_) clouds_->dispose();
     if (bubble_) bubble_->dispose();

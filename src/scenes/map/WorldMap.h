@@ -93,6 +93,10 @@ protected:
     virtual void addMapEffects();
 
 private:
+    /// Makes the level's scene and starts its loading while the bubble closes; switchScene() takes it.
+    void prepareLevel(int level);
+    /// Disposes a prepared scene that was not pushed.
+    void dropPreparedLevel();
     void build();
     void buildGround();
     void buildViewport();
@@ -119,6 +123,8 @@ private:
     std::vector<Ref<engine::Image>> buildings_;
     std::vector<Ref<kit::Radio>> hitAreas_;
     Ref<Bubble> bubble_;
+    Ref<BaseScene> prepared_;  // the level scene loading behind the bubble's closing
+    std::string preparedRes_;
     Ref<engine::MovieClip> clickEffect_;
     Ref<CloudEffect> clouds_;
 };

@@ -233,6 +233,44 @@ TEST_F(LevelSceneTest, AStoppedChainShowsTheFailurePanelWhoseButtonReturnsAndAGo
     EXPECT_EQ(good->failurePanel(), nullptr);
 }
 
+TEST_F(LevelSceneTest, APrefetchedLevelLoadsOffTheStageAndIsBuiltAndAnnouncedOnlyOnceShown) {
+    int readies = 0;
+    auto ready =
+        runtime::nativeNotifications().addEventListener("gameReady", [&](runtime::Event&) { ++readies; });
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "pushed once loaded" : "never pushed");
+        readies = 0;
+        dressup::AdManager::bannerDisabled = true;
+        auto scene = runtime::make<dressup::DressupScene>(LEVEL_3);
+        scene->prefetch();
+        LevelRoot* root = scene->levelRoot();
+        EXPECT_EQ(root->phase(), LevelRoot::Phase::Loading);
+        ASSERT_GE(stepUntil([&] { return root->loadingPath().empty(); }), 0);
+        steps(3);
+        // Every file is there, but nothing is built or announced, and the level's banner waits.
+        EXPECT_EQ(root->phase(), LevelRoot::Phase::Loading);
+        EXPECT_EQ(root->gameScreen(), nullptr);
+        EXPECT_EQ(readies, 0);
+        EXPECT_TRUE(dressup::AdManager::bannerDisabled);
+        EXPECT_TRUE(ResManager::resList.contains(LEVEL_3 + std::string("/bg.jpg")));
+        if (shown) {
+            map->pushScene(scene);
+            EXPECT_EQ(root->phase(), LevelRoot::Phase::Ready);
+            EXPECT_EQ(readies, 1);
+            EXPECT_NE(root->gameScreen(), nullptr);
+            EXPECT_TRUE(scene->showsLoading());
+            EXPECT_FALSE(dressup::AdManager::bannerDisabled);
+            answerGoBack(*scene, true);
+        } else {
+            scene->dispose();
+        }
+        steps(3);
+        for (const std::string file : {"/work.qdr", "/bg.jpg", "/idea.png", "/headmask.png"})
+            EXPECT_FALSE(ResManager::resList.contains(LEVEL_3 + file)) << file;
+    }
+    runtime::nativeNotifications().removeEventListener(ready);
+}
+
 TEST_F(LevelSceneTest, ARootLeftBeforeItReachedTheStageReleasesNothingOfAnEarlierMark) {
     ResManager::mark();
     ResManager::addRes(runtime::make<dressup::Res>("earlier.txt"));

@@ -22,7 +22,17 @@ using dressup::WorldMapMap2;
 // What the start button pushes, standing in for the level scene.
 class LevelStandIn : public dressup::BaseScene {
 public:
-    explicit LevelStandIn(const dressup::SceneParams& params) : BaseScene(params) {}
+    explicit LevelStandIn(const dressup::SceneParams& params) : BaseScene(params) { last = this; }
+    ~LevelStandIn() override {
+        if (last == this) last = nullptr;
+    }
+    void prefetch() override { prefetched = true; }
+    void dispose() override {
+        disposed = true;
+        BaseScene::dispose();
+    }
+    bool prefetched = false, disposed = false;
+    static inline LevelStandIn* last = nullptr;  // the newest one alive
 };
 
 // The current ad manager, counting the banner removals it is asked for.
@@ -333,11 +343,19 @@ TEST_F(WorldMapTest, OnlyTheStartButtonOpensTheLevelOfTheSelectedBuilding) {
         run(400);
         tap(centreOf(*map.bubble()->startButton()));
         EXPECT_EQ(map.childScene(), nullptr);  // the bubble shrinks first
+        // with the level already loading behind it
+        LevelStandIn* prepared = registered ? LevelStandIn::last : nullptr;
+        if (registered) {
+            ASSERT_NE(prepared, nullptr);
+            EXPECT_TRUE(prepared->prefetched);
+            EXPECT_EQ(prepared->parent(), nullptr);
+        }
         run(300);
         EXPECT_EQ(map.toggleGroup().selectedIndex(), -1);
         if (registered) {
             auto* level = dynamic_cast<LevelStandIn*>(map.childScene());
             ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level, prepared);
             ASSERT_EQ(level->params().size(), 1u);
             EXPECT_EQ(std::any_cast<std::string>(level->params()[0]), levelFolder(3));
             EXPECT_FALSE(map.visible());
@@ -350,6 +368,20 @@ TEST_F(WorldMapTest, OnlyTheStartButtonOpensTheLevelOfTheSelectedBuilding) {
         map_.reset();
         stage_->removeChildren(0, -1, true);
     }
+}
+
+TEST_F(WorldMapTest, AMapLeftWhileTheBubbleClosesDisposesTheLevelItStartedLoading) {
+    SceneTypes::add<LevelStandIn>(WorldMap::LEVEL_SCENE);
+    WorldMap& map = open();
+    tap(building(3));
+    run(400);
+    tap(centreOf(*map.bubble()->startButton()));
+    Ref<LevelStandIn> prepared(LevelStandIn::last);
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_TRUE(prepared->prefetched);
+    map_.reset();
+    stage_->removeChildren(0, -1, true);  // disposes the map
+    EXPECT_TRUE(prepared->disposed);
 }
 
 TEST_F(WorldMapTest, ABuildingTappedWhileTheBubbleClosesNeitherChangesTheLevelNorOpensItsBubble) {
