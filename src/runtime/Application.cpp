@@ -118,12 +118,12 @@ void Application::step() {
     advanceFrame();
     ++frames_;
     if (headless() && deviceTiming_) {
-        virtualMs_ += std::max(FRAME_MS, mark - lastFrameStart_);
+        clock::setVirtualTime(getTimer() + std::max(FRAME_MS, mark - lastFrameStart_));
         lastFrameStart_ = mark;
-        clock::setVirtualTime(virtualMs_);
     } else if (headless()) {
-        virtualMs_ += FRAME_MS;
-        clock::setVirtualTime(virtualMs_);
+        // Counted from the frames rather than added up, so that 60 frames are exactly one second.
+        clock::setVirtualTime(virtualBaseMs_ +
+                              static_cast<double>(frames_ - virtualBaseFrame_) * 1000.0 / 60.0);
         // The jobs of earlier frames finish before this frame looks at its completions.
         waitForWorkers();
         // A transfer ends by its time-out at the latest; the margin covers the network thread's own pace.
@@ -153,6 +153,8 @@ void Application::setDeviceTiming(bool on) {
     deviceTiming_ = on;
     lastFrameStart_ = realClock_.milliseconds();
     nextFrameDue_ = 0;
+    virtualBaseMs_ = getTimer();
+    virtualBaseFrame_ = frames_;
 }
 
 // A window's drawable can have more pixels than its size (a high-density screen, a browser's device pixel

@@ -177,8 +177,9 @@ private:
     FramePhases phases_;
     RealClock realClock_;
     double nextFrameDue_ = 0;
-    double virtualMs_ = 0;       // headless: the clock's time at the current frame
-    double lastFrameStart_ = 0;  // real milliseconds, for device timing
+    double virtualBaseMs_ = 0;            // headless: the clock at frame virtualBaseFrame_
+    std::uint64_t virtualBaseFrame_ = 0;  // (moved on where device timing ends)
+    double lastFrameStart_ = 0;           // real milliseconds, for device timing
     bool deviceTiming_ = false;
     bool quit_ = false;
     bool pacedByHost_ = false;

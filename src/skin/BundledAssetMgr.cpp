@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/Texture.h"
 #include "resources/ImageRes.h"
 #include "resources/ResManager.h"
 #include "runtime/AssetVariants.h"
@@ -86,6 +87,7 @@ void BundledAssetMgr::loadQueue(std::function<void(double)> onProgress) {
                                  : engine::Texture::fromEncodedBytes(image->data, self->scaleFactor_);
                     if (t) {
                         t->setName(name);
+                        engine::uploadAhead(t);  // after the frames that show while the package loads
                         self->textures_[name] = t;
                     }
                 } else if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".xml") == 0) {

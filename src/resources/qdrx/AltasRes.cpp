@@ -25,7 +25,10 @@ void AltasRes::finishDecoding(std::any decoded, std::string type) {
     // The atlas takes the pixels: they are held once, by its texture, until it uploads them.
     bitmapData = *bitmap;
     try {
-        texture = runtime::make<engine::TextureAtlas>(takeTexture(1));
+        auto picture = takeTexture(1);
+        // Uploaded after the frames that show while the level still loads, not in its first frame.
+        engine::uploadAhead(picture);
+        texture = runtime::make<engine::TextureAtlas>(std::move(picture));
     } catch (const std::exception& e) {
         failProcessing(std::string("atlas not built: ") + e.what());
         return;

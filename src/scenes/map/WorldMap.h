@@ -77,8 +77,9 @@ public:
     /// The same with the coordinates as text, read as decimal numbers.
     engine::Image* addBuilding(const std::string& name, const std::string& x, const std::string& y,
                                bool enabled = true);
-    /// Pushes the level scene for a level's folder, hiding the map; logs when that scene type is not
-    /// available in this build.
+    /// Pushes the level scene for a level's folder (the one the start button's tap made and started
+    /// loading, when it is that level's), hiding the map; logs when that scene type is not available in
+    /// this build.
     void switchScene(const std::string& game, const std::string& res);
     /// The stack's pop, then the map music from its start and the banner hidden.
     void popScene(bool dispose = true) override;
