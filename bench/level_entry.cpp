@@ -234,7 +234,10 @@ int tapRun() {
     runtime::setConsoleEcho(false);
     const std::string level = largestLevel();
     const int building = buildingOf(level);
-    if (building <= 0) return 1;
+    if (building <= 0) {
+        std::fprintf(stderr, "level %s is not in the main module's level list\n", level.c_str());
+        return 1;
+    }
     runtime::ApplicationOptions options;
     options.headless = true;
     runtime::Application app(options);
