@@ -340,11 +340,15 @@ int benchTap() {
     const double animationMs = dressup::WorldMap::CLOSE_SECONDS * 1000;
     std::vector<double> map, inLevel, peak, back, whole;
     int building = 0;
+    bool failed = false;
     const auto runs = benchsupport::interleave(
         TAP_RUNS,
         [&] {
             auto figures = benchsupport::childFigures("--tap-run");
-            if (figures.empty()) return -1.0;
+            if (figures.empty()) {
+                failed = true;
+                return 0.0;
+            }
             map.push_back(figures["rss_map_kb"] / 1024);
             inLevel.push_back(figures["rss_level_kb"] / 1024);
             peak.push_back(figures["rss_peak_kb"] / 1024);
@@ -354,11 +358,10 @@ int benchTap() {
             return figures["tap_to_ready"] - animationMs;
         },
         [&] { return sequentialFloor(level, true); });
-    for (double v : runs.value)
-        if (v < 0) {
-            std::printf("bench level_entry_from_tap: the game run failed (run with --tap-run to see why)\n");
-            return 1;
-        }
+    if (failed) {
+        std::printf("bench level_entry_from_tap: the game run failed (run with --tap-run to see why)\n");
+        return 1;
+    }
     benchsupport::printComparison("level_entry_from_tap", runs, ENTRY_GOAL);
     const auto w = benchsupport::rangeOf(whole);
     std::printf(

@@ -118,8 +118,7 @@ void Application::step() {
     advanceFrame();
     ++frames_;
     if (headless() && deviceTiming_) {
-        clock::setVirtualTime(getTimer() + std::max(FRAME_MS, mark - lastFrameStart_));
-        lastFrameStart_ = mark;
+        clock::setVirtualTime(virtualBaseMs_ + (mark - deviceTimingSince_));
     } else if (headless()) {
         // Counted from the frames rather than added up, so that 60 frames are exactly one second.
         clock::setVirtualTime(virtualBaseMs_ +
@@ -151,7 +150,7 @@ void Application::step() {
 void Application::setDeviceTiming(bool on) {
     if (!headless() || on == deviceTiming_) return;
     deviceTiming_ = on;
-    lastFrameStart_ = realClock_.milliseconds();
+    deviceTimingSince_ = realClock_.milliseconds();
     nextFrameDue_ = 0;
     virtualBaseMs_ = getTimer();
     virtualBaseFrame_ = frames_;

@@ -86,9 +86,9 @@ public:
     /// The host paces the frames (a browser calls step() once per display refresh); step() then never
     /// sleeps.
     void setPacedByHost(bool paced) { pacedByHost_ = paced; }
-    /// Headless only: frames run as a device's do instead of reproducibly: each is paced to 60 per second of
-    /// real time, advances the clock by the real time since the frame before (a stall shows as one long
-    /// frame) and does not wait for the worker jobs of earlier frames. For measuring what a player waits.
+    /// Headless only: frames run as a device's do instead of reproducibly: they are paced to 60 per second,
+    /// the clock follows real time from here on (a stall shows as one long frame) and no frame waits for
+    /// the worker jobs of earlier frames. For measuring what a player waits.
     void setDeviceTiming(bool on);
     /// Ends run() after the current frame with this exit code.
     void quit(int code);
@@ -179,7 +179,7 @@ private:
     double nextFrameDue_ = 0;
     double virtualBaseMs_ = 0;            // headless: the clock at frame virtualBaseFrame_
     std::uint64_t virtualBaseFrame_ = 0;  // (moved on where device timing ends)
-    double lastFrameStart_ = 0;           // real milliseconds, for device timing
+    double deviceTimingSince_ = 0;        // real milliseconds when device timing began
     bool deviceTiming_ = false;
     bool quit_ = false;
     bool pacedByHost_ = false;
