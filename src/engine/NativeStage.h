@@ -92,6 +92,7 @@ public:
     void handleInput(const runtime::InputEvent& input);
     /// Draws the native layer over what the renderer holds.
     void render(SDL_Renderer* renderer);
+    using Stage::render;  // the display list's drawing stays reachable beside the renderer's
     int lastDrawCalls() const { return drawCalls_; }
 
     /// The measurements of this stage for the screen metrics.
