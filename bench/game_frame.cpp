@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "LevelHarness.h"
+#include "ReplayBatches.h"
 #include "dressup/items/ItemList.h"
 #include "dressup/screen/GameScreen.h"
 #include "engine/Painter.h"
@@ -78,16 +79,7 @@ struct DragScene {
     void rawFrame() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const auto& b : batches) {
-            SDL_RenderSetClipRect(renderer, b.clip ? &*b.clip : nullptr);
-            if (b.texture)
-                SDL_SetTextureBlendMode(b.texture, b.blend);
-            else
-                SDL_SetRenderDrawBlendMode(renderer, b.blend);
-            SDL_RenderGeometry(renderer, b.texture, b.vertices.data(), int(b.vertices.size()),
-                               b.indices.data(), int(b.indices.size()));
-        }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        benchsupport::replayBatches(renderer, batches);
     }
 
     double timeFrames(bool raw, int frames) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ReplayBatches.h"
 #include "dressup/show/CameraVideo.h"
 #include "dressup/show/ShowScreen.h"
 #include "engine/Engine.h"
@@ -162,16 +163,7 @@ struct LeastWork {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const auto& b : batches) {
-            SDL_RenderSetClipRect(renderer, b.clip ? &*b.clip : nullptr);
-            if (b.texture)
-                SDL_SetTextureBlendMode(b.texture, b.blend);
-            else
-                SDL_SetRenderDrawBlendMode(renderer, b.blend);
-            SDL_RenderGeometry(renderer, b.texture, b.vertices.data(), int(b.vertices.size()),
-                               b.indices.data(), int(b.indices.size()));
-        }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        benchsupport::replayBatches(renderer, batches);
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.mutablePixels().data(),
                              scene.width * 4);
         SDL_SetRenderTarget(renderer, nullptr);
