@@ -90,10 +90,15 @@ protected:
         engine::juggler().purge();
         // Pending next-frame calls belong to the test that queued them.
         while (dressup::pendingCallLaterCount() > 0) runtime::frameEvents().dispatchEventWith("enterFrame");
-        // So do the worker jobs they started (pictures decoding) and their completions.
-        runtime::waitForWorkers();
-        runtime::advanceFrame();
-        runtime::drainCompletions();
+        // So do the worker jobs they started (pictures decoding) and their completions, including the jobs
+        // those completions start in turn (a file read whose arrival starts its decode): none may still run
+        // when the process exits and the runtime's state is destroyed under it.
+        for (int round = 0; round < 100; ++round) {
+            runtime::waitForWorkers();
+            runtime::advanceFrame();
+            runtime::drainCompletions();
+            if (runtime::workers().pending() == 0) break;
+        }
         dressup::BaseScene::resetForTests();
         dressup::DeferedScene::resetForTests();
         engine::EmbeddedPictures::clear();
